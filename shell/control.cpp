@@ -1,0 +1,264 @@
+#include "control.h"
+#include "form.h"
+#include "program.h"
+#include "units.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace shell {
+
+// Turns the mouse events of a control's widget into the control's events.
+class ControlHook : public QObject {
+public:
+    ControlHook(Control& control, QObject* parent) : QObject(parent), control_(control) {}
+    bool eventFilter(QObject*, QEvent* event) override { return control_.filterEvent(event); }
+
+private:
+    Control& control_;
+};
+
+namespace {
+
+int16_t mouseButton(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int16_t mouseButtons(Qt::MouseButtons b)
+{
+    return int16_t((b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0));
+}
+
+} // namespace
+
+int16_t shiftState(Qt::KeyboardModifiers m)
+{
+    return int16_t((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
+}
+
+namespace {
+
+QFont controlFont(const FontSpec& spec)
+{
+    QFont f = QApplication::font();
+    if (!spec.name.isEmpty())
+        f.setFamily(spec.name);
+    if (spec.size > 0)
+        f.setPointSizeF(spec.size);
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setStrikeOut(spec.strikeout);
+    return f;
+}
+
+template <class Change>
+void changeFont(QWidget* w, Change change)
+{
+    if (!w)
+        return;
+    QFont f = w->font();
+    change(f);
+    w->setFont(f);
+}
+
+} // namespace
+
+Control::Control(Form& form, QString name, int index) : form_(form), name_(std::move(name)), index_(index)
+{
+    form_.registerControl(this);
+}
+
+Control::~Control()
+{
+    form_.unregisterControl(this);
+}
+
+DesignRow Control::design(int left, int top, int width, int height)
+{
+    design_.left = left;
+    design_.top = top;
+    design_.width = width;
+    design_.height = height;
+    return DesignRow(design_);
+}
+
+QWidget* Control::widget()
+{
+    if (!form_.touch())
+        return nullptr;
+    return widget_;
+}
+
+void Control::instantiate(QWidget* parent)
+{
+    geometry_ = {float(design_.left), float(design_.top), float(design_.width), float(design_.height)};
+    QWidget* w = create(parent);
+    widget_ = w;
+    if (!w)
+        return;
+    w->setObjectName(index_ >= 0 ? QStringLiteral("%1(%2)").arg(name_).arg(index_) : name_);
+    applyGeometry();
+    if (design_.enabled)
+        w->setEnabled(*design_.enabled);
+    if (design_.font)
+        w->setFont(controlFont(*design_.font));
+    // A control's mouse events are its own: the form sees the mouse only where no control is.
+    w->setAttribute(Qt::WA_NoMousePropagation);
+    auto* hook = new ControlHook(*this, w);
+    QWidget* input = inputWidget();
+    input->installEventFilter(hook);
+    input->setAttribute(Qt::WA_NoMousePropagation);
+    if (clickFromMouse())
+        input->setMouseTracking(true);
+    w->setVisible(design_.visible.value_or(true));
+}
+
+void Control::destroy()
+{
+    release();
+    widget_ = nullptr;
+}
+
+void Control::applyGeometry()
+{
+    if (!widget_)
+        return;
+    widget_->setGeometry(twipsToPixels(geometry_.left), twipsToPixels(geometry_.top),
+                         std::max(0, twipsToPixels(geometry_.width)), std::max(0, twipsToPixels(geometry_.height)));
+}
+
+float Control::left() { widget(); return geometry_.left; }
+float Control::top() { widget(); return geometry_.top; }
+float Control::width() { widget(); return geometry_.width; }
+float Control::height() { widget(); return geometry_.height; }
+void Control::setLeft(float v) { move(v); }
+void Control::setTop(float v) { move(left(), v); }
+void Control::setWidth(float v) { move(left(), top(), v); }
+void Control::setHeight(float v) { move(left(), top(), width(), v); }
+
+void Control::move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height)
+{
+    if (!form_.touch())
+        return;
+    if ((width && *width < 0) || (height && *height < 0))
+        raise(ErrorCode::InvalidCall);
+    geometry_.left = left;
+    if (top)
+        geometry_.top = *top;
+    if (width)
+        geometry_.width = *width;
+    if (height)
+        geometry_.height = *height;
+    applyGeometry();
+}
+
+bool Control::enabled()
+{
+    QWidget* w = widget();
+    return w ? w->isEnabled() : design_.enabled.value_or(true);
+}
+
+void Control::setEnabled(bool on)
+{
+    if (QWidget* w = widget())
+        w->setEnabled(on);
+}
+
+bool Control::visible()
+{
+    QWidget* w = widget();
+    return w ? !w->isHidden() : design_.visible.value_or(true);
+}
+
+void Control::setVisible(bool on)
+{
+    if (QWidget* w = widget())
+        w->setVisible(on);
+}
+
+void Control::setFocus()
+{
+    QWidget* w = widget();
+    if (!w)
+        return;
+    // Moving the focus to a control that cannot take it is an invalid call.
+    if (!w->isEnabled() || w->isHidden() || inputWidget()->focusPolicy() == Qt::NoFocus)
+        raise(ErrorCode::InvalidCall, name_);
+    inputWidget()->setFocus(Qt::OtherFocusReason);
+}
+
+
+QString Control::fontName() { QWidget* w = widget(); return w ? w->font().family() : QString(); }
+void Control::setFontName(const QString& name) { changeFont(widget(), [&](QFont& f) { f.setFamily(name); }); }
+float Control::fontSize() { QWidget* w = widget(); return w ? float(w->font().pointSizeF()) : 0.0f; }
+void Control::setFontSize(float points)
+{
+    if (points <= 0 || points > 2160)
+        raise(ErrorCode::InvalidPropertyValue);
+    changeFont(widget(), [&](QFont& f) { f.setPointSizeF(points); });
+}
+bool Control::fontBold() { QWidget* w = widget(); return w && w->font().bold(); }
+void Control::setFontBold(bool on) { changeFont(widget(), [&](QFont& f) { f.setBold(on); }); }
+bool Control::fontItalic() { QWidget* w = widget(); return w && w->font().italic(); }
+void Control::setFontItalic(bool on) { changeFont(widget(), [&](QFont& f) { f.setItalic(on); }); }
+bool Control::fontUnderline() { QWidget* w = widget(); return w && w->font().underline(); }
+void Control::setFontUnderline(bool on) { changeFont(widget(), [&](QFont& f) { f.setUnderline(on); }); }
+
+void Control::fire(const std::function<void()>& handler)
+{
+    if (!handler)
+        return;
+    Program::current().dispatch(handler);
+}
+
+void Control::fireNested(const std::function<void()>& handler)
+{
+    if (handler)
+        handler();
+}
+
+bool Control::filterEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPointF at = me->position() * twipsPerPixel();
+        const float x = float(at.x());
+        const float y = float(at.y());
+        const int16_t shift = shiftState(me->modifiers());
+        if (event->type() == QEvent::MouseButtonPress) {
+            pressed_ = me->button() == Qt::LeftButton;
+            if (onMouseDown)
+                fire([&] { onMouseDown(mouseButton(me->button()), shift, x, y); });
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            if (onMouseUp)
+                fire([&] { onMouseUp(mouseButton(me->button()), shift, x, y); });
+            const bool click = pressed_ && me->button() == Qt::LeftButton && inputWidget()
+                               && inputWidget()->rect().contains(me->position().toPoint());
+            pressed_ = false;
+            if (click && clickFromMouse())
+                fire(onClick);
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            if (clickFromMouse() && onDblClick)
+                fire(onDblClick);
+        } else if (onMouseMove) {
+            fire([&] { onMouseMove(mouseButtons(me->buttons()), shift, x, y); });
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,131 @@
+#pragma once
+// A control of a form: one row of the form table. The control object lives as long as its
+// form object; its Qt widget exists while the form is loaded. Every property access and
+// method call loads the form first (the first touch), so code may use a control of a form
+// that is not loaded yet.
+//
+// A new kind of control is one small class: it makes its widget from the design-time
+// properties in create() and offers its own properties, each starting with live<W>().
+
+#include "design.h"
+#include "errors.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace shell {
+
+class Form;
+
+// The state of Shift (1), Ctrl (2) and Alt (4) as event handlers receive it.
+int16_t shiftState(Qt::KeyboardModifiers modifiers);
+
+using MouseHandler = std::function<void(int16_t button, int16_t shift, float x, float y)>;
+
+class Control {
+public:
+    Control(Form& form, QString name, int index = -1);
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const QString& name() const { return name_; }
+    // The element's index in its control array, or -1 for a single control.
+    int index() const { return index_; }
+    Form& form() const { return form_; }
+    virtual QString kind() const = 0;
+
+    // The form-table row: position and outer size in twips, then design-time properties.
+    DesignRow design(int left, int top, int width, int height);
+    const Design& designed() const { return design_; }
+
+    // Position and outer size in twips, relative to the container.
+    float left();
+    float top();
+    float width();
+    float height();
+    void setLeft(float v);
+    void setTop(float v);
+    void setWidth(float v);
+    void setHeight(float v);
+    void move(float left, std::optional<float> top = {}, std::optional<float> width = {},
+              std::optional<float> height = {});
+    virtual bool enabled();
+    virtual void setEnabled(bool on);
+    bool visible();
+    void setVisible(bool on);
+    void setFocus();
+    // The control's font.
+    QString fontName();
+    void setFontName(const QString& name);
+    float fontSize();
+    void setFontSize(float points);
+    bool fontBold();
+    void setFontBold(bool on);
+    bool fontItalic();
+    void setFontItalic(bool on);
+    bool fontUnderline();
+    void setFontUnderline(bool on);
+
+    // The live widget (loading the form if needed); nullptr for controls without one.
+    QWidget* widget();
+
+    std::function<void()> onClick;
+    std::function<void()> onDblClick;
+    MouseHandler onMouseDown;
+    MouseHandler onMouseMove;
+    MouseHandler onMouseUp;
+
+protected:
+    // Makes the widget from design_ inside parent (the form's client area or a frame).
+    // Controls without a window (a timer) return nullptr.
+    virtual QWidget* create(QWidget* parent) = 0;
+    // The widget is about to be destroyed with its form.
+    virtual void release() {}
+    // True for kinds whose Click comes from the mouse over the widget (labels, images),
+    // false for those with a click of their own (buttons, lists).
+    virtual bool clickFromMouse() const { return false; }
+    // The widget that takes the focus and the mouse, where it differs from the outer one.
+    virtual QWidget* inputWidget() const { return widget_; }
+
+    // The live widget as its own type; nullptr where the form cannot load.
+    template <class W>
+    W* live()
+    {
+        return static_cast<W*>(widget());
+    }
+    // Changes the outer size in twips, as a picture's AutoSize does.
+    void setOuterSize(float width, float height) { move(left(), top(), width, height); }
+    // Raises an event that came from the user, through the handler boundary.
+    void fire(const std::function<void()>& handler);
+    // Raises an event that code caused, nested, at once.
+    static void fireNested(const std::function<void()>& handler);
+
+    Design design_;
+    QPointer<QWidget> widget_;
+
+private:
+    friend class Form;
+    friend class ControlHook;
+    void instantiate(QWidget* parent);
+    void destroy();
+    bool filterEvent(QEvent* event);
+    void applyGeometry();
+
+    struct Geometry {
+        float left = 0, top = 0, width = 0, height = 0;
+    };
+    Geometry geometry_;
+
+    Form& form_;
+    QString name_;
+    int index_;
+    QObject* hook_ = nullptr;
+    bool pressed_ = false;
+};
+
+} // namespace shell

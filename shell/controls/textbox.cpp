@@ -1,0 +1,105 @@
+#include "textbox.h"
+
+#include <QLineEdit>
+
+namespace shell {
+
+QWidget* TextBox::create(QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setText(design_.text.value_or(name()));
+    e->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(e, &QLineEdit::textEdited, e, [this] { fire(onChange); });
+    return e;
+}
+
+QString TextBox::text()
+{
+    auto* e = live<QLineEdit>();
+    return e ? e->text() : QString();
+}
+
+void TextBox::setText(const QString& text)
+{
+    auto* e = live<QLineEdit>();
+    if (!e || e->text() == text)
+        return;
+    e->setText(text);
+    fireNested(onChange);
+}
+
+Colour TextBox::backColor()
+{
+    auto* e = live<QLineEdit>();
+    return e ? fromQColor(e->palette().color(QPalette::Base)) : 0;
+}
+
+void TextBox::setBackColor(Colour c)
+{
+    if (auto* e = live<QLineEdit>()) {
+        QPalette p = e->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            p.setColor(group, QPalette::Base, toQColor(c));
+        e->setPalette(p);
+    }
+}
+
+Colour TextBox::foreColor()
+{
+    auto* e = live<QLineEdit>();
+    return e ? fromQColor(e->palette().color(QPalette::Text)) : 0;
+}
+
+void TextBox::setForeColor(Colour c)
+{
+    if (auto* e = live<QLineEdit>()) {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Active, QPalette::Text, toQColor(c));
+        p.setColor(QPalette::Inactive, QPalette::Text, toQColor(c));
+        e->setPalette(p);
+    }
+}
+
+bool TextBox::locked()
+{
+    auto* e = live<QLineEdit>();
+    return e && e->isReadOnly();
+}
+
+void TextBox::setLocked(bool on)
+{
+    if (auto* e = live<QLineEdit>())
+        e->setReadOnly(on);
+}
+
+int TextBox::selStart()
+{
+    auto* e = live<QLineEdit>();
+    if (!e)
+        return 0;
+    return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+}
+
+void TextBox::setSelStart(int start)
+{
+    if (start < 0)
+        raise(ErrorCode::InvalidPropertyValue);
+    if (auto* e = live<QLineEdit>())
+        e->setCursorPosition(std::min(start, int(e->text().size())));
+}
+
+int TextBox::selLength()
+{
+    auto* e = live<QLineEdit>();
+    return e ? int(e->selectedText().size()) : 0;
+}
+
+void TextBox::setSelLength(int length)
+{
+    if (length < 0)
+        raise(ErrorCode::InvalidPropertyValue);
+    if (auto* e = live<QLineEdit>())
+        e->setSelection(e->cursorPosition(), length);
+}
+
+} // namespace shell

@@ -1,0 +1,49 @@
+#include "errors.h"
+
+namespace shell {
+
+QString errorName(ErrorCode code)
+{
+    switch (code) {
+    case ErrorCode::InvalidCall: return QStringLiteral("недопустимый вызов процедуры или недопустимый аргумент");
+    case ErrorCode::Overflow: return QStringLiteral("переполнение");
+    case ErrorCode::OutOfMemory: return QStringLiteral("недостаточно памяти");
+    case ErrorCode::SubscriptOutOfRange: return QStringLiteral("индекс вне допустимого диапазона");
+    case ErrorCode::DivisionByZero: return QStringLiteral("деление на ноль");
+    case ErrorCode::TypeMismatch: return QStringLiteral("несоответствие типов");
+    case ErrorCode::BadFileName: return QStringLiteral("недопустимое имя или номер файла");
+    case ErrorCode::FileNotFound: return QStringLiteral("файл не найден");
+    case ErrorCode::FileAlreadyOpen: return QStringLiteral("файл уже открыт");
+    case ErrorCode::DeviceUnavailable: return QStringLiteral("устройство недоступно");
+    case ErrorCode::PermissionDenied: return QStringLiteral("отказано в разрешении");
+    case ErrorCode::DiskNotReady: return QStringLiteral("диск не готов");
+    case ErrorCode::PathFileAccess: return QStringLiteral("ошибка доступа к пути или файлу");
+    case ErrorCode::PathNotFound: return QStringLiteral("путь не найден");
+    case ErrorCode::ControlArrayElementMissing: return QStringLiteral("элемент массива элементов управления не существует");
+    case ErrorCode::InvalidPropertyValue: return QStringLiteral("недопустимое значение свойства");
+    case ErrorCode::InvalidPropertyIndex: return QStringLiteral("недопустимый индекс массива свойств");
+    case ErrorCode::ObjectRequired: return QStringLiteral("требуется объект");
+    case ErrorCode::CannotCreateObject: return QStringLiteral("сервер автоматизации не может создать объект");
+    case ErrorCode::InvalidPicture: return QStringLiteral("недопустимое изображение");
+    case ErrorCode::NoCurrentRecord: return QStringLiteral("нет текущей записи");
+    case ErrorCode::AutomationFailed: return QStringLiteral("ошибка автоматизации");
+    }
+    return QStringLiteral("ошибка приложения");
+}
+
+RuntimeError::RuntimeError(ErrorCode code, QString detail) : code_(code), detail_(std::move(detail)) {}
+
+QString RuntimeError::message() const
+{
+    QString text = QStringLiteral("Ошибка %1: %2").arg(number()).arg(name());
+    if (!detail_.isEmpty())
+        text += QLatin1Char('\n') + detail_;
+    return text;
+}
+
+void raise(ErrorCode code, const QString& detail)
+{
+    throw RuntimeError(code, detail);
+}
+
+} // namespace shell

@@ -1,0 +1,626 @@
+#include "form.h"
+#include "program.h"
+#include "units.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QExposeEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+namespace shell {
+
+namespace {
+
+int16_t keyCode(const QKeyEvent* e)
+{
+    const int k = e->key();
+    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))
+        return int16_t(k);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
+        return int16_t(112 + (k - Qt::Key_F1));
+    switch (k) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return int16_t(e->nativeVirtualKey() & 0xFF);
+    }
+}
+
+Qt::CursorShape cursorShape(int pointer)
+{
+    switch (pointer) {
+    case 1: return Qt::ArrowCursor;
+    case 2: return Qt::CrossCursor;
+    case 3: return Qt::IBeamCursor;
+    case 5: return Qt::SizeAllCursor;
+    case 6: return Qt::SizeBDiagCursor;
+    case 7: return Qt::SizeVerCursor;
+    case 8: return Qt::SizeFDiagCursor;
+    case 9: return Qt::SizeHorCursor;
+    case 10: return Qt::UpArrowCursor;
+    case 11: return Qt::WaitCursor;
+    case 12: return Qt::ForbiddenCursor;
+    case 13: return Qt::BusyCursor;
+    case 14: return Qt::WhatsThisCursor;
+    case 15: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+} // namespace
+
+// The window of a form: its client area is the form's drawing surface, its children the
+// controls. It turns the window's own events into the form's.
+class FormWindow : public SurfaceWidget {
+public:
+    FormWindow(Form& form, Qt::WindowFlags flags) : SurfaceWidget(form, nullptr), form_(form)
+    {
+        setWindowFlags(flags);
+        setFrameStyle(QFrame::NoFrame);
+        setMouseTracking(true);
+        setAttribute(Qt::WA_KeyCompression, false);
+    }
+
+    void watchExposure()
+    {
+        if (QWindow* w = windowHandle())
+            w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && watched == windowHandle()) {
+            auto* e = static_cast<QExposeEvent*>(event);
+            if (windowHandle()->isExposed()) {
+                QT_WARNING_PUSH
+                QT_WARNING_DISABLE_DEPRECATED
+                form_.exposed(e->region());
+                QT_WARNING_POP
+            }
+        }
+        return false;
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        // The form decides: Unload may cancel, and the window goes away through unload().
+        event->ignore();
+        form_.closeRequested();
+    }
+
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        pressed_ = e->button() == Qt::LeftButton;
+        mouse(form_.onMouseDown, e, button(e->button()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        mouse(form_.onMouseUp, e, button(e->button()));
+        if (pressed_ && e->button() == Qt::LeftButton && form_.onClick)
+            Program::current().dispatch(form_.onClick);
+        pressed_ = false;
+    }
+    void mouseDoubleClickEvent(QMouseEvent*) override
+    {
+        if (form_.onDblClick)
+            Program::current().dispatch(form_.onDblClick);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        const Qt::MouseButtons b = e->buttons();
+        mouse(form_.onMouseMove, e, int16_t((b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0)));
+    }
+
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        // Enter that no control used clicks the form's default button.
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+            for (QPushButton* b : findChildren<QPushButton*>())
+                if (b->isDefault() && b->isEnabled() && b->isVisible()) {
+                    b->click();
+                    return;
+                }
+        }
+        QWidget* focus = focusWidget();
+        if ((focus == nullptr || focus == this) && form_.onKeyDown) {
+            const int16_t code = keyCode(e);
+            const int16_t shift = shiftState(e->modifiers());
+            Program::current().dispatch([&] { form_.onKeyDown(code, shift); });
+        }
+    }
+    void keyReleaseEvent(QKeyEvent* e) override
+    {
+        QWidget* focus = focusWidget();
+        if ((focus == nullptr || focus == this) && form_.onKeyUp) {
+            const int16_t code = keyCode(e);
+            const int16_t shift = shiftState(e->modifiers());
+            Program::current().dispatch([&] { form_.onKeyUp(code, shift); });
+        }
+    }
+
+    void changeEvent(QEvent* e) override
+    {
+        SurfaceWidget::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange) {
+            const Qt::WindowStates s = windowState();
+            form_.windowState_ = s & Qt::WindowMinimized ? 1 : (s & (Qt::WindowMaximized | Qt::WindowFullScreen) ? 2 : 0);
+        }
+    }
+
+private:
+    static int16_t button(Qt::MouseButton b)
+    {
+        return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
+    }
+
+    void mouse(const MouseHandler& handler, QMouseEvent* e, int16_t buttons)
+    {
+        if (!handler)
+            return;
+        const QPointF at = form_.toUser(e->position());
+        const float x = float(at.x());
+        const float y = float(at.y());
+        const int16_t shift = shiftState(e->modifiers());
+        Program::current().dispatch([&] { handler(buttons, shift, x, y); });
+    }
+
+    Form& form_;
+    bool pressed_ = false;
+};
+
+Form::Form(QString name) : name_(std::move(name)) {}
+
+Form::~Form()
+{
+    if (window_) {
+        for (Control* c : controls_)
+            c->destroy();
+        detachSurface();
+        delete window_.data();
+    }
+}
+
+DesignRow Form::design(int clientWidth, int clientHeight)
+{
+    design_.width = clientWidth;
+    design_.height = clientHeight;
+    return DesignRow(design_);
+}
+
+void Form::registerControl(Control* control)
+{
+    controls_.push_back(control);
+}
+
+void Form::unregisterControl(Control* control)
+{
+    std::erase(controls_, control);
+}
+
+Control* Form::control(const QString& name, int index) const
+{
+    for (Control* c : controls_)
+        if (c->name() == name && c->index() == index)
+            return c;
+    return nullptr;
+}
+
+QWidget* Form::window() const
+{
+    return window_;
+}
+
+bool Form::touch()
+{
+    if (state_ == State::Loaded || state_ == State::Loading)
+        return true;
+    if (terminating_)
+        return false;
+    if (Program* program = Program::running(); !program || program->ending())
+        return false;
+    load();
+    return true;
+}
+
+bool Form::ensureSurface()
+{
+    return touch();
+}
+
+void Form::load()
+{
+    state_ = State::Loading;
+    const int border = design_.borderStyle.value_or(2);
+    Qt::WindowFlags flags = Qt::Window;
+    if (border == 0) {
+        flags |= Qt::FramelessWindowHint;
+    } else if (border == 1 || design_.maxButton || design_.minButton) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (design_.minButton.value_or(border != 1))
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (design_.maxButton.value_or(border != 1))
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
+    if (!design_.showInTaskbar.value_or(true))
+        flags |= Qt::Tool;
+
+    auto* w = new FormWindow(*this, flags);
+    window_ = w;
+    w->setObjectName(name_);
+    w->setWindowTitle(design_.caption.value_or(name_));
+    const QSize client(twipsToPixels(design_.width), twipsToPixels(design_.height));
+    w->resize(client);
+    if (border == 1 || border == 3)
+        w->setFixedSize(client);
+
+    resetDrawingState();
+    attachSurface(w, client);
+    if (design_.backColor)
+        setBackColor(*design_.backColor);
+    if (design_.foreColor)
+        setForeColor(*design_.foreColor);
+    if (design_.font) {
+        const FontSpec& f = *design_.font;
+        if (!f.name.isEmpty())
+            setFontName(f.name);
+        if (f.size > 0)
+            setFontSize(float(f.size));
+        setFontBold(f.bold);
+        setFontItalic(f.italic);
+        setFontUnderline(f.underline);
+    }
+    if (design_.autoRedraw)
+        setAutoRedraw(*design_.autoRedraw);
+    if (design_.picture)
+        Surface::setPicture(*design_.picture);
+    windowState_ = design_.windowState.value_or(0);
+    mousePointer_ = 0;
+    mouseIcon_ = {};
+    icon_ = {};
+
+    for (Control* c : controls_) {
+        QWidget* parent = w;
+        if (c->designed().container && c->designed().container->widget_)
+            parent = c->designed().container->widget_;
+        c->instantiate(parent);
+    }
+    // The table order is the tab order.
+    QWidget* previous = nullptr;
+    bool anyFocus = false;
+    for (Control* c : controls_) {
+        QWidget* input = c->widget_ ? c->inputWidget() : nullptr;
+        if (!input || input->focusPolicy() == Qt::NoFocus)
+            continue;
+        anyFocus = true;
+        if (previous)
+            QWidget::setTabOrder(previous, input);
+        previous = input;
+    }
+    // Without a control that can take the focus, the form itself receives the keyboard.
+    w->setFocusPolicy(anyFocus ? Qt::NoFocus : Qt::StrongFocus);
+
+    if (onLoad)
+        onLoad();
+    if (state_ == State::Loading)
+        state_ = State::Loaded;
+}
+
+bool Form::isVisible() const
+{
+    return window_ && window_->isVisible();
+}
+
+void Form::show()
+{
+    if (!touch())
+        return;
+    auto* w = static_cast<FormWindow*>(window_.data());
+    if (!w || w->isVisible())
+        return;
+    applyWindowState();
+    w->watchExposure();
+    waitUntilExposed();
+    if (!window_)
+        return;
+    w->repaint();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        w->raise();
+        w->activateWindow();
+    }
+    if (!shownOnce_)
+        focusFirstControl();
+    shownOnce_ = true;
+    applyMousePointer();
+}
+
+void Form::waitUntilExposed()
+{
+    // Show returns with the window visible and painted: wait for the window system to map
+    // it. Input waits meanwhile; only the window system's own events are processed.
+    QElapsedTimer timer;
+    timer.start();
+    while (window_ && window_->windowHandle() && !window_->windowHandle()->isExposed() && timer.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!window_->windowHandle()->isExposed())
+            QThread::msleep(1);
+    }
+    exposureSeen_ = true;
+}
+
+void Form::exposed(const QRegion& region)
+{
+    // The first exposure maps the window; later ones repaint what was covered, and direct
+    // drawing there is lost.
+    if (!exposureSeen_)
+        return;
+    systemRepaint(region);
+    for (Control* c : controls_)
+        if (auto* s = dynamic_cast<Surface*>(c); s && c->widget_ && window_) {
+            const QPoint origin = c->widget_->mapTo(window_, QPoint(0, 0))
+                                  + static_cast<SurfaceWidget*>(c->inputWidget())->surfaceRect().topLeft();
+            s->systemRepaint(region.translated(-origin));
+        }
+    if (window_)
+        window_->update(region);
+}
+
+void Form::focusFirstControl()
+{
+    for (Control* c : controls_) {
+        QWidget* input = c->widget_ ? c->inputWidget() : nullptr;
+        if (input && (input->focusPolicy() & Qt::TabFocus) && input->isEnabled() && input->isVisibleTo(window_)) {
+            input->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    window_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void Form::hide()
+{
+    if (touch() && window_)
+        window_->hide();
+}
+
+void Form::unload()
+{
+    if (!isLoaded() || !window_)
+        return;
+    Integer cancel = 0;
+    if (onUnload)
+        onUnload(cancel);
+    if (cancel != 0 || !window_)
+        return;
+    destroyWindow();
+    if (Program* program = Program::running())
+        program->formUnloaded();
+}
+
+void Form::closeRequested()
+{
+    Program::current().dispatch([this] { unload(); });
+}
+
+void Form::destroyWindow()
+{
+    for (Control* c : controls_)
+        c->destroy();
+    detachSurface();
+    if (window_) {
+        window_->hide();
+        window_->deleteLater();
+    }
+    window_ = nullptr;
+    state_ = State::Unloaded;
+    shownOnce_ = false;
+    exposureSeen_ = false;
+}
+
+void Form::terminate()
+{
+    terminating_ = true;
+    if (onTerminate)
+        Program::current().dispatch(onTerminate);
+}
+
+QString Form::caption()
+{
+    if (!touch() || !window_)
+        return design_.caption.value_or(name_);
+    return window_->windowTitle();
+}
+
+void Form::setCaption(const QString& text)
+{
+    if (touch() && window_)
+        window_->setWindowTitle(text);
+}
+
+float Form::left()
+{
+    if (!touch() || !window_)
+        return 0;
+    return float(pixelsToTwips(window_->frameGeometry().x()));
+}
+float Form::top()
+{
+    if (!touch() || !window_)
+        return 0;
+    return float(pixelsToTwips(window_->frameGeometry().y()));
+}
+float Form::width()
+{
+    if (!touch() || !window_)
+        return 0;
+    return float(pixelsToTwips(window_->frameGeometry().width()));
+}
+float Form::height()
+{
+    if (!touch() || !window_)
+        return 0;
+    return float(pixelsToTwips(window_->frameGeometry().height()));
+}
+void Form::setLeft(float v) { move(v); }
+void Form::setTop(float v) { move(left(), v); }
+void Form::setWidth(float v) { move(left(), top(), v); }
+void Form::setHeight(float v) { move(left(), top(), width(), v); }
+
+void Form::move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height)
+{
+    if (!touch() || !window_)
+        return;
+    if ((width && *width < 0) || (height && *height < 0))
+        raise(ErrorCode::InvalidCall);
+    QWidget* w = window_;
+    const QRect frame = w->frameGeometry();
+    const QRect client = w->geometry();
+    const int extraW = frame.width() - client.width();
+    const int extraH = frame.height() - client.height();
+    if (width || height) {
+        const int cw = width ? std::max(1, twipsToPixels(*width) - extraW) : client.width();
+        const int ch = height ? std::max(1, twipsToPixels(*height) - extraH) : client.height();
+        if (w->minimumSize() == w->maximumSize())
+            w->setFixedSize(cw, ch);
+        else
+            w->resize(cw, ch);
+    }
+    w->move(twipsToPixels(left), top ? twipsToPixels(*top) : frame.y());
+}
+
+int Form::windowState()
+{
+    touch();
+    return windowState_;
+}
+
+void Form::setWindowState(int state)
+{
+    if (state < 0 || state > 2)
+        raise(ErrorCode::InvalidCall);
+    if (!touch())
+        return;
+    windowState_ = state;
+    if (window_ && window_->isVisible())
+        applyWindowState();
+}
+
+void Form::applyWindowState()
+{
+    QWidget* w = window_;
+    if (!w)
+        return;
+    const bool borderless = design_.borderStyle.value_or(2) == 0;
+    switch (windowState_) {
+    case 1: w->showMinimized(); break;
+    case 2:
+        // A borderless form covers the whole screen.
+        if (borderless)
+            w->showFullScreen();
+        else
+            w->showMaximized();
+        break;
+    default: w->showNormal(); break;
+    }
+}
+
+bool Form::enabled()
+{
+    return touch() && window_ && window_->isEnabled();
+}
+
+void Form::setEnabled(bool on)
+{
+    if (touch() && window_)
+        window_->setEnabled(on);
+}
+
+int Form::mousePointer()
+{
+    touch();
+    return mousePointer_;
+}
+
+void Form::setMousePointer(int pointer)
+{
+    if (pointer < 0 || (pointer > 15 && pointer != 99))
+        raise(ErrorCode::InvalidCall);
+    if (!touch())
+        return;
+    mousePointer_ = pointer;
+    applyMousePointer();
+}
+
+Picture Form::mouseIcon()
+{
+    touch();
+    return mouseIcon_;
+}
+
+void Form::setMouseIcon(const Picture& picture)
+{
+    if (!touch())
+        return;
+    mouseIcon_ = picture;
+    applyMousePointer();
+}
+
+void Form::applyMousePointer()
+{
+    if (!window_)
+        return;
+    // The pointer shows over the form's own surface; controls keep their own.
+    if (mousePointer_ == 0) {
+        window_->unsetCursor();
+    } else if (mousePointer_ == 99) {
+        if (mouseIcon_.isNull())
+            window_->unsetCursor();
+        else
+            window_->setCursor(QCursor(QPixmap::fromImage(mouseIcon_.image()), mouseIcon_.hotSpot().x(), mouseIcon_.hotSpot().y()));
+    } else {
+        window_->setCursor(cursorShape(mousePointer_));
+    }
+}
+
+Picture Form::icon()
+{
+    touch();
+    return icon_;
+}
+
+void Form::setIcon(const Picture& picture)
+{
+    if (!touch() || !window_)
+        return;
+    icon_ = picture;
+    window_->setWindowIcon(picture.isNull() ? QApplication::windowIcon() : QIcon(QPixmap::fromImage(picture.image())));
+}
+
+void Form::setPicture(const Picture& p)
+{
+    Surface::setPicture(p);
+}
+
+} // namespace shell

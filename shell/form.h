@@ -1,0 +1,129 @@
+#pragma once
+// A form: one window of a program, described by its form table, with its own handlers and
+// form-level variables in the program's subclass.
+//
+// Lifecycle: created (Initialize runs) -> loaded on first touch or by Show (the window and
+// controls are made from the table, then Load runs) -> visible -> unloaded (Unload may
+// cancel) -> Terminate when the program ends normally.
+
+#include "control.h"
+#include "convert.h"
+#include "design.h"
+#include "surface.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace shell {
+
+class FormWindow;
+class Program;
+
+using KeyHandler = std::function<void(int16_t keyCode, int16_t shift)>;
+
+class Form : public Surface {
+public:
+    explicit Form(QString name);
+    ~Form() override;
+
+    const QString& name() const { return name_; }
+
+    // Events
+    std::function<void()> onInitialize;
+    std::function<void()> onLoad;
+    std::function<void(Integer& cancel)> onUnload;
+    std::function<void()> onTerminate;
+    std::function<void()> onClick;
+    std::function<void()> onDblClick;
+    MouseHandler onMouseDown;
+    MouseHandler onMouseMove;
+    MouseHandler onMouseUp;
+    KeyHandler onKeyDown;
+    KeyHandler onKeyUp;
+
+    // Frame operations
+    // Loads the form if needed, makes the window visible, paints and activates it.
+    void show();
+    void hide();
+    // Raises Unload; unless the handler cancels, destroys the window and its controls.
+    void unload();
+    bool isLoaded() const { return state_ == State::Loaded || state_ == State::Loading; }
+    bool isVisible() const;
+
+    // Properties of the window. Left, Top, Width and Height are the outer frame in twips.
+    QString caption();
+    void setCaption(const QString& text);
+    float left();
+    float top();
+    float width();
+    float height();
+    void setLeft(float v);
+    void setTop(float v);
+    void setWidth(float v);
+    void setHeight(float v);
+    void move(float left, std::optional<float> top = {}, std::optional<float> width = {},
+              std::optional<float> height = {});
+    int windowState();
+    // 0 normal, 1 minimised, 2 maximised (a borderless form then covers the screen).
+    void setWindowState(int state);
+    bool enabled();
+    void setEnabled(bool on);
+    // 0 default, 2 cross-hair, 11 hourglass, 99 the MouseIcon; others map to the nearest shape.
+    int mousePointer();
+    void setMousePointer(int pointer);
+    Picture mouseIcon();
+    void setMouseIcon(const Picture& picture);
+    Picture icon();
+    void setIcon(const Picture& picture);
+    void setPicture(const Picture& p) override;
+
+    // The controls in table order (which is also the tab order); by name and index.
+    const std::vector<Control*>& controls() const { return controls_; }
+    Control* control(const QString& name, int index = -1) const;
+    // The live window; nullptr while the form is not loaded.
+    QWidget* window() const;
+
+protected:
+    // The form row: the client area in twips and the form's design-time properties.
+    DesignRow design(int clientWidth, int clientHeight);
+
+    bool ensureSurface() override;
+
+private:
+    friend class Control;
+    friend class Program;
+    friend class FormWindow;
+    enum class State { Created, Loading, Loaded, Unloaded };
+
+    void registerControl(Control* control);
+    void unregisterControl(Control* control);
+    // The first touch: loads the form now unless it is loaded; false where it cannot load.
+    bool touch();
+    void load();
+    void destroyWindow();
+    void closeRequested();
+    void exposed(const QRegion& region);
+    void applyMousePointer();
+    void applyWindowState();
+    void waitUntilExposed();
+    void focusFirstControl();
+    void terminate();
+
+    QString name_;
+    Design design_;
+    State state_ = State::Created;
+    bool terminating_ = false;
+    bool shownOnce_ = false;
+    bool exposureSeen_ = false;
+    std::vector<Control*> controls_;
+    QPointer<QWidget> window_;
+    int mousePointer_ = 0;
+    int windowState_ = 0;
+    Picture mouseIcon_;
+    Picture icon_;
+};
+
+} // namespace shell

@@ -1,0 +1,154 @@
+#include "picture.h"
+#include "errors.h"
+#include "paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QBuffer>
+#include <QDir>
+#include <QImageReader>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace shell {
+
+Picture::Picture(QImage image, Kind kind, QPoint hotSpot)
+    : data_(std::make_shared<const Data>(Data{std::move(image), kind, hotSpot}))
+{
+}
+
+const QImage& Picture::image() const
+{
+    static const QImage none;
+    return data_ ? data_->image : none;
+}
+
+Picture::Kind Picture::kind() const { return data_ ? data_->kind : Kind::None; }
+QPoint Picture::hotSpot() const { return data_ ? data_->hotSpot : QPoint(); }
+
+namespace {
+
+// The hot spot of the first image of a cursor file: the directory entry's "planes" and
+// "bit count" fields hold x and y.
+QPoint cursorHotSpot(const QByteArray& bytes)
+{
+    if (bytes.size() < 6 + 16)
+        return {};
+    const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
+    return QPoint(qFromLittleEndian<quint16>(d + 6 + 4), qFromLittleEndian<quint16>(d + 6 + 6));
+}
+
+// The largest, deepest image of an icon or cursor file.
+QImage bestIconImage(QImageReader& reader)
+{
+    QImage best;
+    do {
+        QImage candidate = reader.read();
+        if (candidate.isNull())
+            break;
+        if (best.isNull() || candidate.width() * candidate.height() > best.width() * best.height()
+            || (candidate.size() == best.size() && candidate.depth() > best.depth()))
+            best = candidate;
+    } while (reader.jumpToNextImage());
+    return best;
+}
+
+} // namespace
+
+Picture LoadPicture(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QString file = systemPath(path);
+    QFileInfo info(file);
+    if (!info.exists())
+        raise(ErrorCode::FileNotFound, file);
+    if (info.isDir())
+        raise(ErrorCode::PathFileAccess, file);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        raise(ErrorCode::PermissionDenied, file);
+    const QByteArray bytes = f.readAll();
+
+    // Icon and cursor files share one layout: reserved 0, then type 1 (icon) or 2 (cursor).
+    Picture::Kind kind = Picture::Kind::Bitmap;
+    if (bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && bytes[3] == 0 && (bytes[2] == 1 || bytes[2] == 2))
+        kind = bytes[2] == 1 ? Picture::Kind::Icon : Picture::Kind::Cursor;
+
+    QImage image;
+    if (kind == Picture::Kind::Bitmap) {
+        image.loadFromData(bytes);
+    } else {
+        QByteArray copy = bytes;
+        // The icon reader wants type 1; a cursor's images are laid out the same way.
+        if (kind == Picture::Kind::Cursor)
+            copy[2] = 1;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "ico");
+        image = bestIconImage(reader);
+    }
+    if (image.isNull())
+        raise(ErrorCode::InvalidPicture, file);
+    if (kind == Picture::Kind::Bitmap)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    else
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    return Picture(std::move(image), kind, kind == Picture::Kind::Cursor ? cursorHotSpot(bytes) : QPoint());
+}
+
+QByteArray encodeBmp24(const QImage& source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    const int w = image.width();
+    const int h = image.height();
+    const int rowBytes = (w * 3 + 3) & ~3;
+    const quint32 pixelBytes = quint32(rowBytes) * quint32(h);
+    QByteArray out(int(54 + pixelBytes), '\0');
+    auto* d = reinterpret_cast<uchar*>(out.data());
+    d[0] = 'B';
+    d[1] = 'M';
+    qToLittleEndian<quint32>(54 + pixelBytes, d + 2);
+    qToLittleEndian<quint32>(54, d + 10);
+    qToLittleEndian<quint32>(40, d + 14);
+    qToLittleEndian<qint32>(w, d + 18);
+    qToLittleEndian<qint32>(h, d + 22);
+    qToLittleEndian<quint16>(1, d + 26);
+    qToLittleEndian<quint16>(24, d + 28);
+    qToLittleEndian<quint32>(pixelBytes, d + 34);
+    qToLittleEndian<qint32>(3780, d + 38); // 96 pixels per inch
+    qToLittleEndian<qint32>(3780, d + 42);
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(h - 1 - y));
+        uchar* row = d + 54 + y * rowBytes;
+        for (int x = 0; x < w; ++x) {
+            row[3 * x] = uchar(qBlue(line[x]));
+            row[3 * x + 1] = uchar(qGreen(line[x]));
+            row[3 * x + 2] = uchar(qRed(line[x]));
+        }
+    }
+    return out;
+}
+
+void SavePicture(const Picture& picture, const QString& path)
+{
+    if (picture.isNull())
+        raise(ErrorCode::InvalidPicture);
+    const QString file = systemPath(path);
+    QFileInfo info(file);
+    if (info.isDir())
+        raise(ErrorCode::PathFileAccess, file);
+    if (!info.dir().exists())
+        raise(ErrorCode::PathNotFound, file);
+    if (info.exists() && !info.isWritable())
+        raise(ErrorCode::PermissionDenied, file);
+    // Written beside and renamed over the old file, so a failure never leaves half a bitmap.
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        raise(ErrorCode::PermissionDenied, file);
+    const QByteArray bytes = encodeBmp24(picture.image());
+    if (f.write(bytes) != bytes.size() || !f.commit())
+        raise(ErrorCode::PathFileAccess, file);
+}
+
+} // namespace shell

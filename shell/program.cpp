@@ -1,0 +1,221 @@
+#include "program.h"
+#include "appicon.h"
+#include "form.h"
+#include "surface.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+#include <cstdio>
+
+namespace shell {
+
+namespace {
+Program* g_current = nullptr;
+}
+
+Program::Program(QString title) : title_(std::move(title)), previous_(g_current)
+{
+    g_current = this;
+}
+
+Program::~Program()
+{
+    closeAllWindows();
+    forms_.clear();
+    g_current = previous_;
+}
+
+Program& Program::current()
+{
+    Q_ASSERT(g_current);
+    return *g_current;
+}
+
+Program* Program::running()
+{
+    return g_current;
+}
+
+void Program::adopt(std::unique_ptr<Form> form)
+{
+    forms_.push_back(std::move(form));
+    Form& f = *forms_.back();
+    if (f.onInitialize)
+        f.onInitialize();
+}
+
+Form* Program::formNamed(const QString& name) const
+{
+    for (const auto& f : forms_)
+        if (f->name() == name)
+            return f.get();
+    return nullptr;
+}
+
+std::vector<Form*> Program::forms() const
+{
+    std::vector<Form*> all;
+    for (const auto& f : forms_)
+        all.push_back(f.get());
+    return all;
+}
+
+void Program::start(const std::function<void()>& startup)
+{
+    started_ = true;
+    dispatch(startup);
+}
+
+int Program::exec()
+{
+    if (ended_)
+        return exitCode_;
+    const int status = QApplication::exec();
+    return ended_ ? exitCode_ : status;
+}
+
+void Program::dispatch(const std::function<void()>& handler)
+{
+    if (ending_ || !handler)
+        return;
+    ++depth_;
+    try {
+        handler();
+    } catch (const EndProgram&) {
+        // End or a reported error: the program is ending, nothing more to do here.
+    } catch (const RuntimeError& error) {
+        report(error);
+    } catch (const std::bad_alloc&) {
+        report(RuntimeError(ErrorCode::OutOfMemory));
+    }
+    --depth_;
+    if (depth_ == 0 && !ending_) {
+        flush();
+        finishIfNoFormLeft();
+    }
+}
+
+void Program::end(int exitCode)
+{
+    if (!ending_) {
+        ending_ = true;
+        exitCode_ = exitCode;
+        closeAllWindows();
+        ended_ = true;
+        QCoreApplication::exit(exitCode);
+    }
+    throw EndProgram{};
+}
+
+void Program::doEvents()
+{
+    flush();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    checkEnded();
+}
+
+void Program::checkEnded() const
+{
+    if (ending_)
+        throw EndProgram{};
+}
+
+void Program::setMessageBoxes(MessageBoxes* boxes)
+{
+    boxes_ = boxes ? boxes : &windowBoxes_;
+}
+
+void Program::report(const RuntimeError& error)
+{
+    if (ending_)
+        return;
+    // No handler runs while the message is on screen, and the program ends after it.
+    ending_ = true;
+    flush();
+    std::fprintf(stderr, "%s: %s\n", qPrintable(title_), qPrintable(error.message()));
+    boxes_->ask(error.message(), 16, title_);
+    closeAllWindows();
+    exitCode_ = 1;
+    ended_ = true;
+    QCoreApplication::exit(1);
+}
+
+void Program::formUnloaded()
+{
+    if (depth_ == 0 && !ending_)
+        finishIfNoFormLeft();
+}
+
+void Program::finishIfNoFormLeft()
+{
+    if (!started_ || ended_ || finishing_)
+        return;
+    for (const auto& f : forms_)
+        if (f->isLoaded())
+            return;
+    // The last form is gone: each form object is released and hears Terminate last.
+    finishing_ = true;
+    for (const auto& f : forms_)
+        f->terminate();
+    ending_ = true;
+    ended_ = true;
+    exitCode_ = 0;
+    QCoreApplication::exit(0);
+}
+
+void Program::closeAllWindows()
+{
+    for (const auto& f : forms_)
+        if (f->window_)
+            f->destroyWindow();
+}
+
+void Program::noteDirty(Surface* s)
+{
+    if (!s->queued_) {
+        s->queued_ = true;
+        dirty_.push_back(s);
+    }
+    if (!sinceFlush_.isValid())
+        sinceFlush_.start();
+    else if (sinceFlush_.elapsed() >= 15)
+        flush();
+}
+
+void Program::forgetSurface(Surface* surface)
+{
+    std::erase(dirty_, surface);
+}
+
+void Program::flush()
+{
+    std::vector<Surface*> pending;
+    pending.swap(dirty_);
+    for (Surface* c : pending)
+        c->flushSurface();
+    sinceFlush_.restart();
+}
+
+void setUpApplication(QApplication& app)
+{
+    app.setQuitOnLastWindowClosed(false);
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        app.setStyle(fusion);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(8.25);
+    app.setFont(font);
+    app.setWindowIcon(applicationIcon());
+}
+
+int run(const QString& title, const std::function<void()>& startup, int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(title);
+    setUpApplication(app);
+    Program program(title);
+    program.start(startup);
+    return program.exec();
+}
+
+} // namespace shell

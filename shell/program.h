@@ -1,0 +1,129 @@
+#pragma once
+// The frame of a running program: start-up, the handler boundary, DoEvents and End, the
+// end of the program when its last form is gone, and run-time error reporting.
+//
+// Events are raised one at a time on the GUI thread. An event that comes from the user
+// (a click, a key, a timer tick, a close box) goes through dispatch(), the handler
+// boundary, which catches End and run-time errors so that no exception crosses Qt's own
+// frames. An event raised by a handler's own action (setting a scroll bar's Value, first
+// touch of a form running Load) is called directly, nested, and whatever it throws
+// unwinds the handler that caused it.
+
+#include "errors.h"
+#include "messageboxes.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QApplication;
+
+namespace shell {
+
+class Surface;
+class Form;
+
+class Program {
+public:
+    explicit Program(QString title);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    static Program& current();
+    static Program* running();
+
+    // The program's title: its name, shown by message boxes that are given no title.
+    const QString& title() const { return title_; }
+
+    // Runs the start-up object inside a handler boundary: for a start-up form, creating it
+    // (Initialize) and showing it; otherwise the start-up procedure. If no form is loaded
+    // afterwards the program ends.
+    void start(const std::function<void()>& startup);
+    // Runs the event loop until the program ends; returns its exit status.
+    int exec();
+    bool ended() const { return ended_; }
+    int exitCode() const { return exitCode_; }
+
+    // The form of type F, created the first time code names it (its Initialize runs then).
+    template <class F>
+    F& form();
+    Form* formNamed(const QString& name) const;
+    std::vector<Form*> forms() const;
+
+    // The handler boundary for events that come from outside the program's own code.
+    void dispatch(const std::function<void()>& handler);
+    // True once End was called or an error was reported: no handler runs any more.
+    bool ending() const { return ending_; }
+    [[noreturn]] void end(int exitCode = 0);
+    // Lets waiting events run nested; throws EndProgram if one of them ended the program.
+    void doEvents();
+    // After a nested event loop (a message box, a wait): unwinds if the program ended.
+    void checkEnded() const;
+    bool inHandler() const { return depth_ > 0; }
+
+    MessageBoxes& messageBoxes() const { return *boxes_; }
+    // Replaces the message boxes (tests answer them from a script); nullptr restores windows.
+    void setMessageBoxes(MessageBoxes* boxes);
+
+    // Direct drawing: surfaces note what they drew; it reaches the screen at the next flush,
+    // which comes at DoEvents, at the end of a handler, before a message box, and at the
+    // latest a few milliseconds after the drawing while a handler keeps drawing.
+    void noteDirty(Surface* surface);
+    void forgetSurface(Surface* surface);
+    void flush();
+
+    // Called by a form whose window and controls are gone.
+    void formUnloaded();
+
+private:
+    friend class Form;
+    void adopt(std::unique_ptr<Form> form);
+    void report(const RuntimeError& error);
+    void finishIfNoFormLeft();
+    void closeAllWindows();
+
+    QString title_;
+    std::vector<std::unique_ptr<Form>> forms_;
+    int depth_ = 0;
+    bool ending_ = false;
+    bool ended_ = false;
+    bool started_ = false;
+    bool finishing_ = false;
+    int exitCode_ = 0;
+    WindowMessageBoxes windowBoxes_;
+    MessageBoxes* boxes_ = &windowBoxes_;
+    std::vector<Surface*> dirty_;
+    QElapsedTimer sinceFlush_;
+    Program* previous_ = nullptr;
+};
+
+template <class F>
+F& Program::form()
+{
+    for (auto& f : forms_)
+        if (auto* found = dynamic_cast<F*>(f.get()))
+            return *found;
+    auto made = std::make_unique<F>();
+    F& form = *made;
+    adopt(std::move(made));
+    return form;
+}
+
+// Sets up the application object the way every program expects it: style, default
+// interface font, application icon, and no quitting behind the frame's back.
+void setUpApplication(QApplication& app);
+
+// Runs a program: its title and its start-up object. The one line of every main().
+int run(const QString& title, const std::function<void()>& startup, int argc, char** argv);
+
+template <class F>
+int runForm(const QString& title, int argc, char** argv)
+{
+    return run(title, [] { Program::current().form<F>().show(); }, argc, argv);
+}
+
+} // namespace shell

@@ -1,0 +1,149 @@
+#include "runtime.h"
+#include "convert.h"
+#include "program.h"
+#include "units.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QScreen>
+
+#include <random>
+
+namespace shell {
+
+int MsgBox(const QString& prompt, int buttons, const QString& title)
+{
+    Program& program = Program::current();
+    program.flush();
+    const int answer = program.messageBoxes().ask(prompt, buttons, title.isEmpty() ? program.title() : title);
+    program.checkEnded();
+    return answer;
+}
+
+void DoEvents()
+{
+    Program::current().doEvents();
+}
+
+void End()
+{
+    Program::current().end(0);
+}
+
+namespace {
+
+std::mt19937& generator()
+{
+    static std::mt19937 g(0x2545F491u);
+    return g;
+}
+
+} // namespace
+
+void Randomize()
+{
+    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    std::seed_seq seq{uint32_t(now), uint32_t(uint64_t(now) >> 32), uint32_t(QCoreApplication::applicationPid())};
+    generator().seed(seq);
+}
+
+void Randomize(double seed)
+{
+    generator().seed(uint32_t(int64_t(seed)));
+}
+
+float Rnd()
+{
+    // 24 random bits: every value is exact in single precision and below 1.
+    return float(generator()() >> 8) * (1.0f / 16777216.0f);
+}
+
+namespace App {
+
+namespace {
+QString& overridePath()
+{
+    static QString path;
+    return path;
+}
+} // namespace
+
+QString Path()
+{
+    QString dir = overridePath().isEmpty() ? QCoreApplication::applicationDirPath() : overridePath();
+    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    return dir;
+}
+
+void setPath(const QString& folder)
+{
+    overridePath() = folder;
+}
+
+} // namespace App
+
+namespace Screen {
+
+namespace {
+int g_pointer = 0;
+}
+
+float Width()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? float(pixelsToTwips(s->geometry().width())) : 0.0f;
+}
+
+float Height()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? float(pixelsToTwips(s->geometry().height())) : 0.0f;
+}
+
+int MousePointer()
+{
+    return g_pointer;
+}
+
+void setMousePointer(int pointer)
+{
+    if (pointer < 0 || (pointer > 15 && pointer != 99))
+        raise(ErrorCode::InvalidCall);
+    if (g_pointer != 0)
+        QApplication::restoreOverrideCursor();
+    g_pointer = pointer;
+    if (pointer == 11)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (pointer == 2)
+        QApplication::setOverrideCursor(Qt::CrossCursor);
+    else if (pointer != 0)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+}
+
+} // namespace Screen
+
+QTime Time()
+{
+    return QTime::currentTime();
+}
+
+int Hour(const QTime& t) { return t.hour(); }
+int Minute(const QTime& t) { return t.minute(); }
+int Second(const QTime& t) { return t.second(); }
+
+QString CStr(const QTime& t)
+{
+    return userLocale().toString(t, QLocale::LongFormat);
+}
+
+QString Space(int count)
+{
+    if (count < 0)
+        raise(ErrorCode::InvalidCall);
+    return QString(count, QLatin1Char(' '));
+}
+
+} // namespace shell

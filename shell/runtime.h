@@ -1,0 +1,49 @@
+#pragma once
+// The run-time services handlers call: message boxes, DoEvents and End, random numbers,
+// the program folder, the screen, the time of day.
+
+#include "messageboxes.h"
+
+#include <QString>
+#include <QTime>
+
+namespace shell {
+
+// Shows a message box and waits for the answer (1 OK, 6 Yes, 7 No). Without a title it
+// shows the program's title; character 13 in the prompt breaks the line.
+int MsgBox(const QString& prompt, int buttons = 0, const QString& title = {});
+// Lets all waiting events run their handlers, then returns.
+void DoEvents();
+// Ends the program at once: no further statement of any handler runs.
+[[noreturn]] void End();
+
+// Seeds the random generator from the clock; Rnd gives the next number, uniform in [0, 1).
+void Randomize();
+void Randomize(double seed);
+float Rnd();
+
+namespace App {
+// The folder of the running executable, without a trailing separator.
+QString Path();
+// Tests run from another folder than the programs: they point App.Path at the programs.
+void setPath(const QString& folder);
+} // namespace App
+
+namespace Screen {
+float Width();  // twips
+float Height(); // twips
+// 11 shows the hourglass over all the program's windows until set back to 0.
+int MousePointer();
+void setMousePointer(int pointer);
+} // namespace Screen
+
+// The time of day, and its parts.
+QTime Time();
+int Hour(const QTime& t);
+int Minute(const QTime& t);
+int Second(const QTime& t);
+// The time in the locale's long time format.
+QString CStr(const QTime& t);
+QString Space(int count);
+
+} // namespace shell

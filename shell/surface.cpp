@@ -1,0 +1,616 @@
+#include "surface.h"
+#include "program.h"
+#include "units.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QPalette>
+
+#include <algorithm>
+#include <cmath>
+
+namespace shell {
+
+namespace {
+
+// Units per pixel of the fixed scale modes: 1 twips, 2 points, 3 pixels, 4 characters
+// (120 twips across), 5 inches, 6 millimetres, 7 centimetres.
+double fixedUnitsPerPixel(int mode)
+{
+    const double tpp = twipsPerPixel();
+    switch (mode) {
+    case 2: return tpp / 20.0;
+    case 3: return 1.0;
+    case 4: return tpp / 120.0;
+    case 5: return tpp / 1440.0;
+    case 6: return tpp / 56.6929133858;
+    case 7: return tpp / 566.929133858;
+    default: return tpp;
+    }
+}
+
+int dotsPerMeter()
+{
+    return int(std::lround(logicalDpi() / 0.0254));
+}
+
+} // namespace
+
+Surface::Surface() = default;
+
+Surface::~Surface()
+{
+    detachSurface();
+}
+
+// ---------------------------------------------------------------- scale
+
+double Surface::unitsPerPixelX() const
+{
+    if (scaleMode_ != 0)
+        return fixedUnitsPerPixel(scaleMode_);
+    return image_.width() > 0 ? userWidth_ / image_.width() : 1.0;
+}
+
+double Surface::unitsPerPixelY() const
+{
+    if (scaleMode_ != 0)
+        return fixedUnitsPerPixel(scaleMode_);
+    return image_.height() > 0 ? userHeight_ / image_.height() : 1.0;
+}
+
+Surface::PixelPoint Surface::toPixels(double x, double y) const
+{
+    const double left = scaleMode_ == 0 ? userLeft_ : 0.0;
+    const double top = scaleMode_ == 0 ? userTop_ : 0.0;
+    return {(x - left) / unitsPerPixelX(), (y - top) / unitsPerPixelY()};
+}
+
+// A coordinate that falls on the far edge of the client area (x = ScaleLeft + ScaleWidth)
+// belongs to the last pixel column, so that a figure drawn from edge to edge shows all its
+// sides; anything further out is clipped as usual.
+int Surface::pixelColumn(double px) const
+{
+    const int w = image_.width();
+    if (px >= w && px < w + 0.5)
+        return w - 1;
+    return int(std::floor(px + 1e-9));
+}
+
+int Surface::pixelRow(double py) const
+{
+    const int h = image_.height();
+    if (py >= h && py < h + 0.5)
+        return h - 1;
+    return int(std::floor(py + 1e-9));
+}
+
+void Surface::scale(float x1, float y1, float x2, float y2)
+{
+    if (!ensureSurface())
+        return;
+    scaleMode_ = 0;
+    userLeft_ = x1;
+    userTop_ = y1;
+    userWidth_ = double(x2) - x1;
+    userHeight_ = double(y2) - y1;
+}
+
+int Surface::scaleMode() { ensureSurface(); return scaleMode_; }
+
+void Surface::setScaleMode(int mode)
+{
+    if (!ensureSurface())
+        return;
+    scaleMode_ = mode;
+    if (mode == 0) {
+        userLeft_ = 0;
+        userTop_ = 0;
+        userWidth_ = image_.width() * fixedUnitsPerPixel(1);
+        userHeight_ = image_.height() * fixedUnitsPerPixel(1);
+    }
+}
+
+float Surface::scaleLeft() { ensureSurface(); return scaleMode_ == 0 ? float(userLeft_) : 0.0f; }
+float Surface::scaleTop() { ensureSurface(); return scaleMode_ == 0 ? float(userTop_) : 0.0f; }
+float Surface::scaleWidth() { ensureSurface(); return float(scaleMode_ == 0 ? userWidth_ : image_.width() * unitsPerPixelX()); }
+float Surface::scaleHeight() { ensureSurface(); return float(scaleMode_ == 0 ? userHeight_ : image_.height() * unitsPerPixelY()); }
+
+// Setting one of the four values makes the scale a user scale that keeps the other three.
+void Surface::setScaleLeft(float v)
+{
+    const float t = scaleTop(), w = scaleWidth(), h = scaleHeight();
+    scaleMode_ = 0;
+    userLeft_ = v; userTop_ = t; userWidth_ = w; userHeight_ = h;
+}
+void Surface::setScaleTop(float v)
+{
+    const float l = scaleLeft(), w = scaleWidth(), h = scaleHeight();
+    scaleMode_ = 0;
+    userLeft_ = l; userTop_ = v; userWidth_ = w; userHeight_ = h;
+}
+void Surface::setScaleWidth(float v)
+{
+    const float l = scaleLeft(), t = scaleTop(), h = scaleHeight();
+    scaleMode_ = 0;
+    userLeft_ = l; userTop_ = t; userWidth_ = v; userHeight_ = h;
+}
+void Surface::setScaleHeight(float v)
+{
+    const float l = scaleLeft(), t = scaleTop(), w = scaleWidth();
+    scaleMode_ = 0;
+    userLeft_ = l; userTop_ = t; userWidth_ = w; userHeight_ = v;
+}
+
+float Surface::currentX() { ensureSurface(); return float(currentX_); }
+float Surface::currentY() { ensureSurface(); return float(currentY_); }
+void Surface::setCurrentX(float v) { if (ensureSurface()) currentX_ = v; }
+void Surface::setCurrentY(float v) { if (ensureSurface()) currentY_ = v; }
+
+// ---------------------------------------------------------------- pen, colours, font
+
+Colour Surface::defaultBackColor() const
+{
+    return fromQColor(QApplication::palette().color(QPalette::Window));
+}
+
+Colour Surface::foreColor() { ensureSurface(); return foreColor_; }
+void Surface::setForeColor(Colour c) { if (ensureSurface()) foreColor_ = c; }
+Colour Surface::backColor() { ensureSurface(); return backColor_.value_or(defaultBackColor()); }
+
+void Surface::setBackColor(Colour c)
+{
+    if (!ensureSurface())
+        return;
+    backColor_ = c;
+    if (surfaceWidget_) {
+        QPalette pal = surfaceWidget_->palette();
+        pal.setColor(QPalette::Window, toQColor(c));
+        surfaceWidget_->setPalette(pal);
+    }
+    cls();
+}
+
+int Surface::drawWidth() { ensureSurface(); return drawWidth_; }
+void Surface::setDrawWidth(int pixels)
+{
+    if (pixels < 1 || pixels > 32767)
+        raise(ErrorCode::InvalidCall);
+    if (ensureSurface())
+        drawWidth_ = pixels;
+}
+int Surface::drawMode() { ensureSurface(); return drawMode_; }
+void Surface::setDrawMode(int mode)
+{
+    if (mode < 1 || mode > 16)
+        raise(ErrorCode::InvalidCall);
+    if (ensureSurface())
+        drawMode_ = mode;
+}
+
+QString Surface::fontName() { ensureSurface(); return font_.family(); }
+void Surface::setFontName(const QString& name) { if (ensureSurface()) font_.setFamily(name); }
+float Surface::fontSize() { ensureSurface(); return float(font_.pointSizeF()); }
+void Surface::setFontSize(float points)
+{
+    if (points <= 0 || points > 2160)
+        raise(ErrorCode::InvalidCall);
+    if (ensureSurface())
+        font_.setPointSizeF(points);
+}
+bool Surface::fontBold() { ensureSurface(); return font_.bold(); }
+void Surface::setFontBold(bool on) { if (ensureSurface()) font_.setBold(on); }
+bool Surface::fontItalic() { ensureSurface(); return font_.italic(); }
+void Surface::setFontItalic(bool on) { if (ensureSurface()) font_.setItalic(on); }
+bool Surface::fontUnderline() { ensureSurface(); return font_.underline(); }
+void Surface::setFontUnderline(bool on) { if (ensureSurface()) font_.setUnderline(on); }
+bool Surface::fontTransparent() { ensureSurface(); return fontTransparent_; }
+void Surface::setFontTransparent(bool on) { if (ensureSurface()) fontTransparent_ = on; }
+bool Surface::autoRedraw() { ensureSurface(); return autoRedraw_; }
+
+void Surface::setAutoRedraw(bool on)
+{
+    if (!ensureSurface())
+        return;
+    if (on == autoRedraw_)
+        return;
+    flushSurface();
+    autoRedraw_ = on;
+}
+
+Picture Surface::picture() { ensureSurface(); return picture_; }
+
+void Surface::setPicture(const Picture& p)
+{
+    if (!ensureSurface())
+        return;
+    picture_ = p;
+    fillBackground(QRegion(image_.rect()));
+    drew(image_.rect());
+}
+
+Picture Surface::image()
+{
+    if (!ensureSurface())
+        return {};
+    endPainting();
+    return Picture(image_.copy(), Picture::Kind::Bitmap);
+}
+
+void Surface::resetDrawingState()
+{
+    scaleMode_ = 1;
+    userLeft_ = userTop_ = 0;
+    userWidth_ = userHeight_ = 1;
+    currentX_ = currentY_ = 0;
+    foreColor_ = fromQColor(QApplication::palette().color(QPalette::WindowText));
+    backColor_.reset();
+    drawWidth_ = 1;
+    drawMode_ = 13;
+    font_ = QApplication::font();
+    fontTransparent_ = true;
+    autoRedraw_ = false;
+    picture_ = {};
+}
+
+// ---------------------------------------------------------------- drawing
+
+QPainter& Surface::painter()
+{
+    if (!painter_) {
+        painter_.emplace(&image_);
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setRenderHint(QPainter::TextAntialiasing, false);
+    }
+    painter_->setCompositionMode(drawMode_ == 7 ? QPainter::RasterOp_SourceXorDestination
+                                                : QPainter::CompositionMode_SourceOver);
+    return *painter_;
+}
+
+void Surface::endPainting()
+{
+    if (painter_)
+        painter_.reset();
+}
+
+QPen Surface::pen(Colour c) const
+{
+    QPen p(toQColor(c));
+    p.setWidth(drawWidth_);
+    if (drawWidth_ > 1) {
+        p.setCapStyle(Qt::RoundCap);
+        p.setJoinStyle(Qt::RoundJoin);
+    }
+    return p;
+}
+
+void Surface::drew(const QRect& pixels)
+{
+    const QRect r = pixels.intersected(image_.rect());
+    if (r.isEmpty() || !surfaceWidget_)
+        return;
+    if (autoRedraw_) {
+        surfaceWidget_->update(r.translated(static_cast<SurfaceWidget*>(surfaceWidget_.data())->surfaceRect().topLeft()));
+        return;
+    }
+    dirty_ += r;
+    if (Program* program = Program::running())
+        program->noteDirty(this);
+}
+
+// The dirty area of a long thin figure is kept as a chain of small boxes along it, not as
+// one bounding box: a diagonal line across the screen then flushes a narrow band.
+void Surface::drewPolyline(const QPolygonF& points, int penWidth)
+{
+    const int pad = penWidth / 2 + 2;
+    for (int i = 0; i + 1 < points.size(); ++i) {
+        const QPointF a = points[i];
+        const QPointF b = points[i + 1];
+        const double length = std::max(std::fabs(b.x() - a.x()), std::fabs(b.y() - a.y()));
+        const int pieces = std::max(1, int(std::ceil(length / 48.0)));
+        for (int k = 0; k < pieces; ++k) {
+            const QPointF p = a + (b - a) * (double(k) / pieces);
+            const QPointF q = a + (b - a) * (double(k + 1) / pieces);
+            const QRect box = QRectF(p, q).normalized().toAlignedRect().adjusted(-pad, -pad, pad, pad);
+            drew(box);
+        }
+    }
+}
+
+void Surface::line(float x1, float y1, float x2, float y2, std::optional<Colour> colour)
+{
+    if (!ensureSurface())
+        return;
+    const PixelPoint a = toPixels(x1, y1);
+    const PixelPoint b = toPixels(x2, y2);
+    const QPoint pa(pixelColumn(a.x), pixelRow(a.y));
+    const QPoint pb(pixelColumn(b.x), pixelRow(b.y));
+    QPainter& p = painter();
+    p.setPen(pen(colour.value_or(foreColor_)));
+    p.drawLine(pa, pb);
+    drewPolyline(QPolygonF({QPointF(pa), QPointF(pb)}), drawWidth_);
+    currentX_ = x2;
+    currentY_ = y2;
+}
+
+void Surface::lineTo(float x2, float y2, std::optional<Colour> colour)
+{
+    line(float(currentX_), float(currentY_), x2, y2, colour);
+}
+
+void Surface::box(float x1, float y1, float x2, float y2, std::optional<Colour> colour, bool fill)
+{
+    if (!ensureSurface())
+        return;
+    const PixelPoint a = toPixels(x1, y1);
+    const PixelPoint b = toPixels(x2, y2);
+    const QRect r = QRect(QPoint(pixelColumn(a.x), pixelRow(a.y)), QPoint(pixelColumn(b.x), pixelRow(b.y))).normalized();
+    const Colour c = colour.value_or(foreColor_);
+    QPainter& p = painter();
+    if (fill) {
+        p.fillRect(r, toQColor(c));
+    } else {
+        p.setPen(pen(c));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+    }
+    drew(r.adjusted(-drawWidth_, -drawWidth_, drawWidth_, drawWidth_));
+    currentX_ = x2;
+    currentY_ = y2;
+}
+
+void Surface::circle(float x, float y, float r, std::optional<Colour> colour, std::optional<float> aspect)
+{
+    if (!ensureSurface())
+        return;
+    const PixelPoint c = toPixels(x, y);
+    const QPointF centre(pixelColumn(c.x), pixelRow(c.y));
+    const double rx = std::fabs(double(r) / unitsPerPixelX());
+    const double ry = rx * std::fabs(double(aspect.value_or(1.0f)));
+    QPainter& p = painter();
+    p.setPen(pen(colour.value_or(foreColor_)));
+    p.setBrush(Qt::NoBrush);
+    if (rx < 0.5 && ry < 0.5) {
+        // A circle of no size is a dot of the pen's size.
+        p.drawPoint(centre);
+    } else {
+        p.drawEllipse(centre, rx, ry);
+    }
+    QPolygonF outline;
+    const int steps = std::clamp(int((rx + ry) / 8), 8, 128);
+    for (int i = 0; i <= steps; ++i) {
+        const double t = 2 * M_PI * i / steps;
+        outline << QPointF(centre.x() + rx * std::cos(t), centre.y() + ry * std::sin(t));
+    }
+    drewPolyline(outline, drawWidth_ + 2);
+    currentX_ = x;
+    currentY_ = y;
+}
+
+void Surface::pset(float x, float y, std::optional<Colour> colour)
+{
+    if (!ensureSurface())
+        return;
+    const PixelPoint pp = toPixels(x, y);
+    const int px = pixelColumn(pp.x);
+    const int py = pixelRow(pp.y);
+    const Colour c = colour.value_or(foreColor_);
+    currentX_ = x;
+    currentY_ = y;
+    if (drawWidth_ == 1) {
+        if (!image_.rect().contains(px, py))
+            return;
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(py));
+        line[px] = drawMode_ == 7 ? (line[px] ^ (toPixel(c) & 0x00FFFFFFu)) : toPixel(c);
+        drew(QRect(px, py, 1, 1));
+        return;
+    }
+    QPainter& p = painter();
+    p.setPen(pen(c));
+    p.drawPoint(QPoint(px, py));
+    drew(QRect(px - drawWidth_, py - drawWidth_, 2 * drawWidth_ + 1, 2 * drawWidth_ + 1));
+}
+
+Colour Surface::point(float x, float y)
+{
+    if (!ensureSurface())
+        return -1;
+    const PixelPoint pp = toPixels(x, y);
+    const int px = int(std::floor(pp.x + 1e-9));
+    const int py = int(std::floor(pp.y + 1e-9));
+    if (!image_.rect().contains(px, py))
+        return -1;
+    return fromPixel(reinterpret_cast<const QRgb*>(image_.constScanLine(py))[px]);
+}
+
+void Surface::fillBackground(const QRegion& region)
+{
+    endPainting();
+    QPainter p(&image_);
+    p.setClipRegion(region);
+    p.fillRect(image_.rect(), toQColor(backColor_.value_or(defaultBackColor())));
+    if (!picture_.isNull())
+        p.drawImage(QPoint(0, 0), picture_.image());
+}
+
+void Surface::cls()
+{
+    if (!ensureSurface())
+        return;
+    fillBackground(QRegion(image_.rect()));
+    currentX_ = 0;
+    currentY_ = 0;
+    drew(image_.rect());
+}
+
+QFont Surface::renderFont() const
+{
+    QFont f = font_;
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+float Surface::textWidth(const QString& text)
+{
+    if (!ensureSurface())
+        return 0;
+    const QFontMetricsF metrics(renderFont(), &image_);
+    double widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return float(widest * unitsPerPixelX());
+}
+
+float Surface::textHeight(const QString& text)
+{
+    if (!ensureSurface())
+        return 0;
+    const QFontMetricsF metrics(renderFont(), &image_);
+    return float(metrics.height() * (text.count(QLatin1Char('\n')) + 1) * unitsPerPixelY());
+}
+
+void Surface::print(const QString& text)
+{
+    if (!ensureSurface())
+        return;
+    const QFont f = renderFont();
+    const QFontMetrics metrics(f, &image_);
+    const PixelPoint at = toPixels(currentX_, currentY_);
+    const QPoint topLeft(int(std::floor(at.x + 1e-9)), int(std::floor(at.y + 1e-9)));
+    const QRect box(topLeft, QSize(metrics.horizontalAdvance(text), metrics.height()));
+    QPainter& p = painter();
+    if (!fontTransparent_)
+        p.fillRect(box, toQColor(backColor_.value_or(defaultBackColor())));
+    p.setFont(f);
+    p.setPen(toQColor(foreColor_));
+    p.drawText(QPoint(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+    drew(box.adjusted(-2, -2, 2, 2));
+    currentX_ = scaleMode_ == 0 ? userLeft_ : 0.0;
+    currentY_ += metrics.height() * unitsPerPixelY();
+}
+
+void Surface::paintPicture(const Picture& picture, float x, float y, std::optional<float> width,
+                           std::optional<float> height)
+{
+    if (picture.isNull())
+        raise(ErrorCode::InvalidPicture);
+    if (!ensureSurface())
+        return;
+    const PixelPoint a = toPixels(x, y);
+    const double w = width ? *width / unitsPerPixelX() : picture.pixelWidth();
+    const double h = height ? *height / unitsPerPixelY() : picture.pixelHeight();
+    const QRect target(int(std::floor(a.x + 1e-9)), int(std::floor(a.y + 1e-9)), int(std::lround(w)), int(std::lround(h)));
+    QPainter& p = painter();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(target.normalized(), picture.image());
+    drew(target.normalized());
+}
+
+// ---------------------------------------------------------------- widget side
+
+void Surface::attachSurface(QWidget* widget, QSize pixels)
+{
+    surfaceWidget_ = widget;
+    image_ = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image_.setDotsPerMeterX(dotsPerMeter());
+    image_.setDotsPerMeterY(dotsPerMeter());
+    fillBackground(QRegion(image_.rect()));
+}
+
+void Surface::detachSurface()
+{
+    endPainting();
+    if (queued_)
+        if (Program* program = Program::running())
+            program->forgetSurface(this);
+    queued_ = false;
+    dirty_ = {};
+    surfaceWidget_ = nullptr;
+}
+
+void Surface::resizeSurface(QSize pixels)
+{
+    pixels = pixels.expandedTo(QSize(1, 1));
+    if (pixels == image_.size())
+        return;
+    endPainting();
+    QImage old = image_;
+    image_ = QImage(pixels, QImage::Format_RGB32);
+    image_.setDotsPerMeterX(dotsPerMeter());
+    image_.setDotsPerMeterY(dotsPerMeter());
+    fillBackground(QRegion(image_.rect()));
+    // The persistent image keeps what was drawn; direct drawing is lost with the resize.
+    if (autoRedraw_) {
+        QPainter p(&image_);
+        p.drawImage(QPoint(0, 0), old);
+    }
+    dirty_ = {};
+}
+
+void Surface::systemRepaint(const QRegion& region)
+{
+    if (autoRedraw_)
+        return;
+    fillBackground(region.intersected(image_.rect()));
+    dirty_ -= region;
+}
+
+void Surface::paintSurface(QPainter& painter, const QRegion& region, QPoint offset)
+{
+    endPainting();
+    for (const QRect& r : region) {
+        const QRect source = r.translated(-offset).intersected(image_.rect());
+        if (!source.isEmpty())
+            painter.drawImage(source.topLeft() + offset, image_, source);
+    }
+}
+
+void Surface::flushSurface()
+{
+    queued_ = false;
+    if (dirty_.isEmpty() || !surfaceWidget_) {
+        dirty_ = {};
+        return;
+    }
+    endPainting();
+    const QRegion region = dirty_.translated(static_cast<SurfaceWidget*>(surfaceWidget_.data())->surfaceRect().topLeft());
+    dirty_ = {};
+    if (surfaceWidget_->isVisible())
+        surfaceWidget_->repaint(region);
+}
+
+QPointF Surface::toUser(QPointF pixel) const
+{
+    const double left = scaleMode_ == 0 ? userLeft_ : 0.0;
+    const double top = scaleMode_ == 0 ? userTop_ : 0.0;
+    return QPointF(left + pixel.x() * unitsPerPixelX(), top + pixel.y() * unitsPerPixelY());
+}
+
+const QImage& Surface::pixels()
+{
+    ensureSurface();
+    endPainting();
+    return image_;
+}
+
+// ---------------------------------------------------------------- SurfaceWidget
+
+SurfaceWidget::SurfaceWidget(Surface& surface, QWidget* parent) : QFrame(parent), surface_(surface)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SurfaceWidget::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    QPainter p(this);
+    surface_.paintSurface(p, event->region().intersected(contentsRect()), contentsRect().topLeft());
+}
+
+void SurfaceWidget::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    surface_.resizeSurface(contentsRect().size());
+}
+
+} // namespace shell

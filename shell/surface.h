@@ -1,0 +1,179 @@
+#pragma once
+// A drawing surface: the client area of a form or of a picture box. It has a scale (user
+// units over the client area; twips by default), a pen and a font, and an image of the
+// client area that its widget paints.
+//
+// With AutoRedraw off, drawing reaches the screen at once (at the next flush, which the
+// frame makes at DoEvents, at the end of a handler and every few milliseconds while a
+// handler draws) and is lost where the window system repaints the window. With AutoRedraw
+// on, the image is the persistent image: it survives repaints, and the window shows it
+// at its next repaint.
+
+#include "colour.h"
+#include "picture.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include <optional>
+
+namespace shell {
+
+class Surface {
+public:
+    Surface();
+    virtual ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    // Scale
+    void scale(float x1, float y1, float x2, float y2);
+    int scaleMode();
+    void setScaleMode(int mode);
+    float scaleLeft();
+    float scaleTop();
+    float scaleWidth();
+    float scaleHeight();
+    void setScaleLeft(float v);
+    void setScaleTop(float v);
+    void setScaleWidth(float v);
+    void setScaleHeight(float v);
+    float currentX();
+    float currentY();
+    void setCurrentX(float v);
+    void setCurrentY(float v);
+
+    // Pen, colours and font
+    Colour foreColor();
+    void setForeColor(Colour c);
+    Colour backColor();
+    // Also clears the surface to the new colour.
+    void setBackColor(Colour c);
+    int drawWidth();
+    void setDrawWidth(int pixels);
+    int drawMode();
+    // 13 copy pen (the default), 7 exclusive-or with the pen.
+    void setDrawMode(int mode);
+    QString fontName();
+    void setFontName(const QString& name);
+    float fontSize();
+    void setFontSize(float points);
+    bool fontBold();
+    void setFontBold(bool on);
+    bool fontItalic();
+    void setFontItalic(bool on);
+    bool fontUnderline();
+    void setFontUnderline(bool on);
+    bool fontTransparent();
+    void setFontTransparent(bool on);
+    bool autoRedraw();
+    void setAutoRedraw(bool on);
+    Picture picture();
+    virtual void setPicture(const Picture& p);
+    // The persistent image: the client area as drawn.
+    Picture image();
+
+    // Drawing, in user units; a colour that is not given is ForeColor.
+    void line(float x1, float y1, float x2, float y2, std::optional<Colour> colour = {});
+    // From (CurrentX, CurrentY).
+    void lineTo(float x2, float y2, std::optional<Colour> colour = {});
+    // A box with corners (x1, y1) and (x2, y2); filled with its colour when fill is true.
+    void box(float x1, float y1, float x2, float y2, std::optional<Colour> colour = {}, bool fill = false);
+    // A circle of radius r in units of the x axis, round on screen whatever the axis scales;
+    // with an aspect, an ellipse whose vertical radius is aspect times the horizontal one.
+    void circle(float x, float y, float r, std::optional<Colour> colour = {}, std::optional<float> aspect = {});
+    void pset(float x, float y, std::optional<Colour> colour = {});
+    // The colour of the pixel at (x, y), or -1 outside the surface.
+    Colour point(float x, float y);
+    // Fills the surface with BackColor (the picture stays as background), CurrentX and Y 0.
+    void cls();
+    // Draws the text with its top-left at (CurrentX, CurrentY), then moves to the next line.
+    void print(const QString& text);
+    float textWidth(const QString& text);
+    float textHeight(const QString& text);
+    // Stretches the whole picture into the rectangle; without a size, at its own size.
+    void paintPicture(const Picture& picture, float x, float y, std::optional<float> width = {},
+                      std::optional<float> height = {});
+
+    // Frame and widget side
+    void attachSurface(QWidget* widget, QSize pixels);
+    void detachSurface();
+    QSize pixelSize() const { return image_.size(); }
+    void resizeSurface(QSize pixels);
+    // The window system repainted this region (pixels of the surface): direct drawing there
+    // is lost.
+    void systemRepaint(const QRegion& region);
+    void paintSurface(QPainter& painter, const QRegion& region, QPoint offset);
+    void flushSurface();
+    // The current image, for tests and for reading pixels.
+    const QImage& pixels();
+    // A pixel position of the surface in user units.
+    QPointF toUser(QPointF pixel) const;
+
+protected:
+    // Loads the owner if needed; false where it cannot be loaded (while it terminates).
+    virtual bool ensureSurface() = 0;
+    // Called before a scale change that needs the surface's pixel size.
+    void resetDrawingState();
+    virtual Colour defaultBackColor() const;
+
+private:
+    struct PixelPoint {
+        double x;
+        double y;
+    };
+    PixelPoint toPixels(double x, double y) const;
+    double unitsPerPixelX() const;
+    double unitsPerPixelY() const;
+    int pixelColumn(double px) const;
+    int pixelRow(double py) const;
+    QPainter& painter();
+    void endPainting();
+    QPen pen(Colour c) const;
+    void drew(const QRect& pixels);
+    void drewPolyline(const QPolygonF& points, int penWidth);
+    void fillBackground(const QRegion& region);
+    QFont renderFont() const;
+
+    QPointer<QWidget> surfaceWidget_;
+    QImage image_;
+    std::optional<QPainter> painter_;
+    QRegion dirty_;
+    bool queued_ = false;
+
+    int scaleMode_ = 1;
+    double userLeft_ = 0, userTop_ = 0, userWidth_ = 1, userHeight_ = 1;
+    double currentX_ = 0, currentY_ = 0;
+    Colour foreColor_ = 0;
+    std::optional<Colour> backColor_;
+    int drawWidth_ = 1;
+    int drawMode_ = 13;
+    QFont font_;
+    bool fontTransparent_ = true;
+    bool autoRedraw_ = false;
+    Picture picture_;
+
+    friend class Program;
+};
+
+// The widget of a surface: paints the surface's image inside its frame.
+class SurfaceWidget : public QFrame {
+public:
+    SurfaceWidget(Surface& surface, QWidget* parent);
+    Surface& surface() { return surface_; }
+    QRect surfaceRect() const { return contentsRect(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Surface& surface_;
+};
+
+} // namespace shell

@@ -1,0 +1,107 @@
+#include "programrun.h"
+#include "../control.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace shell::testing {
+
+int ScriptedMessageBoxes::ask(const QString& prompt, int buttons, const QString& title)
+{
+    shown.push_back({prompt, buttons, title});
+    if (whileOpen)
+        whileOpen(shown.back());
+    if (!answers_.empty()) {
+        const int reply = answers_.front();
+        answers_.pop_front();
+        return reply;
+    }
+    return (buttons & 7) == 4 ? vbYes : vbOK;
+}
+
+ProgramRun::ProgramRun(const QString& title, const std::function<void()>& startup)
+    : program_(std::make_unique<Program>(title))
+{
+    program_->setMessageBoxes(&boxes_);
+    program_->start(startup);
+    settle();
+}
+
+ProgramRun::~ProgramRun()
+{
+    program_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+Control& ProgramRun::control(const QString& name, int index)
+{
+    for (Form* f : program_->forms())
+        if (Control* c = f->control(name, index))
+            return *c;
+    ADD_FAILURE() << "no control " << name.toStdString() << "(" << index << ")";
+    throw std::runtime_error("no such control");
+}
+
+QWidget* ProgramRun::input(const QString& name, int index)
+{
+    Control& c = control(name, index);
+    QWidget* w = c.widget();
+    if (!w)
+        throw std::runtime_error("control has no widget");
+    // Containers such as a combo box take the keyboard in an inner widget.
+    if (w->focusProxy())
+        return w->focusProxy();
+    return w;
+}
+
+QWidget* ProgramRun::window()
+{
+    for (Form* f : program_->forms())
+        if (f->isVisible())
+            return f->window();
+    return nullptr;
+}
+
+void ProgramRun::click(const QString& name, int index)
+{
+    QWidget* w = control(name, index).widget();
+    clickAt(w, w->rect().center());
+}
+
+void ProgramRun::clickAt(QWidget* widget, QPoint at, Qt::MouseButton button)
+{
+    QTest::mouseClick(widget, button, Qt::NoModifier, at);
+    settle();
+}
+
+void ProgramRun::type(const QString& name, const QString& text)
+{
+    QWidget* w = input(name);
+    w->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(w, text);
+    settle();
+}
+
+void ProgramRun::key(QWidget* target, int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    settle();
+}
+
+void ProgramRun::settle(int milliseconds)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (t.elapsed() < milliseconds)
+            QThread::msleep(1);
+    } while (t.elapsed() < milliseconds);
+}
+
+} // namespace shell::testing
