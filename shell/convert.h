@@ -138,4 +138,10 @@ private:
     double value_ = 0.0;
 };
 
+template <typename T>
+QString CStr(Whole<T> value)
+{
+    return CStr(value.value());
+}
+
 } // namespace shell

@@ -23,7 +23,8 @@ Program::~Program()
 {
     closeAllWindows();
     forms_.clear();
-    g_current = previous_;
+    if (g_current == this)
+        g_current = previous_;
 }
 
 Program& Program::current()
