@@ -19,6 +19,7 @@
 #include "errors.h"
 #include "form.h"
 #include "paths.h"
+#include "icofile.h"
 #include "picture.h"
 #include "program.h"
 #include "runtime.h"

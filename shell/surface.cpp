@@ -454,8 +454,8 @@ float Surface::textWidth(const QString& text)
 {
     if (!ensureSurface())
         return 0;
-    const QFontMetricsF metrics(renderFont(), &image_);
-    double widest = 0;
+    const QFontMetrics metrics(renderFont(), &image_);
+    int widest = 0;
     for (const QString& line : text.split(QLatin1Char('\n')))
         widest = std::max(widest, metrics.horizontalAdvance(line));
     return float(widest * unitsPerPixelX());
@@ -465,7 +465,7 @@ float Surface::textHeight(const QString& text)
 {
     if (!ensureSurface())
         return 0;
-    const QFontMetricsF metrics(renderFont(), &image_);
+    const QFontMetrics metrics(renderFont(), &image_);
     return float(metrics.height() * (text.count(QLatin1Char('\n')) + 1) * unitsPerPixelY());
 }
 
