@@ -346,10 +346,9 @@ void Form::show()
     if (!window_)
         return;
     w->repaint();
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         w->raise();
-        w->activateWindow();
-    }
+    w->activateWindow();
     if (!shownOnce_)
         focusFirstControl();
     shownOnce_ = true;
