@@ -11,6 +11,13 @@
 #include <QThread>
 #include <QWindow>
 
+#ifdef SHELL_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#endif
+
 namespace shell {
 
 namespace {
@@ -67,6 +74,48 @@ Qt::CursorShape cursorShape(int pointer)
     case 15: return Qt::SizeAllCursor;
     default: return Qt::ArrowCursor;
     }
+}
+
+// Keeps a window off the task bar through the window manager's skip-taskbar state. Before
+// the window is mapped the state goes on the window itself (Qt keeps it when it maps the
+// window); once mapped the window manager is asked, as it owns the state then. Only X11
+// has such a state; elsewhere this does nothing.
+void skipTaskbar(QWidget* widget, bool mapped)
+{
+#ifdef SHELL_HAVE_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t* c = x11->connection();
+    const auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return a;
+    };
+    const xcb_atom_t state = atom("_NET_WM_STATE");
+    const xcb_atom_t skip = atom("_NET_WM_STATE_SKIP_TASKBAR");
+    const auto window = xcb_window_t(widget->winId());
+    if (!mapped) {
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1, &skip);
+    } else {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = window;
+        e.type = state;
+        e.data.data32[0] = 1; // add
+        e.data.data32[1] = skip;
+        e.data.data32[3] = 1; // asked by an application
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+    }
+    xcb_flush(c);
+#else
+    Q_UNUSED(widget);
+    Q_UNUSED(mapped);
+#endif
 }
 
 } // namespace
@@ -264,8 +313,6 @@ void Form::load()
         if (design_.maxButton.value_or(border != 1))
             flags |= Qt::WindowMaximizeButtonHint;
     }
-    if (!design_.showInTaskbar.value_or(true))
-        flags |= Qt::Tool;
 
     auto* w = new FormWindow(*this, flags);
     window_ = w;
@@ -275,6 +322,10 @@ void Form::load()
     w->resize(client);
     if (border == 1 || border == 3)
         w->setFixedSize(client);
+    // An ordinary window that stays off the task bar: a tool window instead is one that the
+    // window manager may refuse to make full screen.
+    if (!design_.showInTaskbar.value_or(true))
+        skipTaskbar(w, false);
 
     resetDrawingState();
     attachSurface(w, client);
@@ -346,6 +397,8 @@ void Form::show()
     if (!window_)
         return;
     w->repaint();
+    if (!design_.showInTaskbar.value_or(true))
+        skipTaskbar(w, true);
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         w->raise();
     w->activateWindow();
@@ -366,6 +419,23 @@ void Form::waitUntilExposed()
         if (!window_->windowHandle()->isExposed())
             QThread::msleep(1);
     }
+    // A window manager may expose a newly mapped window more than once: openbox exposes it
+    // again some 10 ms after the first time. Those exposures belong to the mapping, not to a
+    // repaint, so wait until they have stopped: what the program draws once Show has
+    // returned must not be wiped by them. The offscreen platform exposes a window once.
+    if (!exposureSeen_ && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        QElapsedTimer quiet;
+        quiet.start();
+        int seen = mappingExposures_;
+        while (window_ && quiet.elapsed() < 50 && timer.elapsed() < 3000) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (mappingExposures_ != seen) {
+                seen = mappingExposures_;
+                quiet.restart();
+            }
+            QThread::msleep(1);
+        }
+    }
     exposureSeen_ = true;
 }
 
@@ -373,8 +443,14 @@ void Form::exposed(const QRegion& region)
 {
     // The first exposure maps the window; later ones repaint what was covered, and direct
     // drawing there is lost.
-    if (!exposureSeen_)
+    if (!exposureSeen_) {
+        ++mappingExposures_;
         return;
+    }
+    if (moveEchoes_ > 0) {
+        --moveEchoes_;
+        return;
+    }
     systemRepaint(region);
     for (Control* c : controls_)
         if (auto* s = dynamic_cast<Surface*>(c); s && c->widget_ && window_) {
@@ -436,6 +512,7 @@ void Form::destroyWindow()
     state_ = State::Unloaded;
     shownOnce_ = false;
     exposureSeen_ = false;
+    moveEchoes_ = 0;
 }
 
 void Form::terminate()
@@ -506,7 +583,12 @@ void Form::move(float left, std::optional<float> top, std::optional<float> width
         else
             w->resize(cw, ch);
     }
-    w->move(twipsToPixels(left), top ? twipsToPixels(*top) : frame.y());
+    const QPoint to(twipsToPixels(left), top ? twipsToPixels(*top) : frame.y());
+    // The offscreen platform exposes the whole window again when it moves, where a window
+    // system keeps the contents of a moved window: that exposure repaints nothing.
+    if (to != frame.topLeft() && w->isVisible() && QGuiApplication::platformName() == QLatin1String("offscreen"))
+        ++moveEchoes_;
+    w->move(to);
 }
 
 int Form::windowState()

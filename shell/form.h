@@ -118,6 +118,10 @@ private:
     bool terminating_ = false;
     bool shownOnce_ = false;
     bool exposureSeen_ = false;
+    // Exposures of the window while it is being mapped (see waitUntilExposed()).
+    int mappingExposures_ = 0;
+    // Exposures still to come that only echo the form's own move (see move()).
+    int moveEchoes_ = 0;
     std::vector<Control*> controls_;
     QPointer<QWidget> window_;
     int mousePointer_ = 0;

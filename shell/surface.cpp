@@ -66,23 +66,25 @@ Surface::PixelPoint Surface::toPixels(double x, double y) const
     return {(x - left) / unitsPerPixelX(), (y - top) / unitsPerPixelY()};
 }
 
-// A coordinate that falls on the far edge of the client area (x = ScaleLeft + ScaleWidth)
-// belongs to the last pixel column, so that a figure drawn from edge to edge shows all its
-// sides; anything further out is clipped as usual.
+// A coordinate goes to the nearest pixel: with 15 twips to a pixel, twips 0 to 7 fall into
+// column 0 and 8 to 22 into column 1. A coordinate that falls on the far edge of the client
+// area (x = ScaleLeft + ScaleWidth) belongs to the last pixel column, so that a figure drawn
+// from edge to edge shows all its sides; anything further out is clipped as usual.
+int Surface::nearestPixel(double p)
+{
+    return int(std::floor(p + 0.5 + 1e-9));
+}
+
 int Surface::pixelColumn(double px) const
 {
-    const int w = image_.width();
-    if (px >= w && px < w + 0.5)
-        return w - 1;
-    return int(std::floor(px + 1e-9));
+    const int column = nearestPixel(px);
+    return column == image_.width() ? column - 1 : column;
 }
 
 int Surface::pixelRow(double py) const
 {
-    const int h = image_.height();
-    if (py >= h && py < h + 0.5)
-        return h - 1;
-    return int(std::floor(py + 1e-9));
+    const int row = nearestPixel(py);
+    return row == image_.height() ? row - 1 : row;
 }
 
 void Surface::scale(float x1, float y1, float x2, float y2)
@@ -302,18 +304,22 @@ void Surface::drew(const QRect& pixels)
 // one bounding box: a diagonal line across the screen then flushes a narrow band.
 void Surface::drewPolyline(const QPolygonF& points, int penWidth)
 {
+    for (int i = 0; i + 1 < points.size(); ++i)
+        drewSegment(points[i], points[i + 1], penWidth);
+}
+
+// A segment along an axis is one box already.
+void Surface::drewSegment(QPointF a, QPointF b, int penWidth)
+{
     const int pad = penWidth / 2 + 2;
-    for (int i = 0; i + 1 < points.size(); ++i) {
-        const QPointF a = points[i];
-        const QPointF b = points[i + 1];
-        const double length = std::max(std::fabs(b.x() - a.x()), std::fabs(b.y() - a.y()));
-        const int pieces = std::max(1, int(std::ceil(length / 48.0)));
-        for (int k = 0; k < pieces; ++k) {
-            const QPointF p = a + (b - a) * (double(k) / pieces);
-            const QPointF q = a + (b - a) * (double(k + 1) / pieces);
-            const QRect box = QRectF(p, q).normalized().toAlignedRect().adjusted(-pad, -pad, pad, pad);
-            drew(box);
-        }
+    const double length = std::max(std::fabs(b.x() - a.x()), std::fabs(b.y() - a.y()));
+    const bool straight = a.x() == b.x() || a.y() == b.y();
+    const int pieces = straight ? 1 : std::max(1, int(std::ceil(length / 48.0)));
+    for (int k = 0; k < pieces; ++k) {
+        const QPointF p = a + (b - a) * (double(k) / pieces);
+        const QPointF q = a + (b - a) * (double(k + 1) / pieces);
+        const QRect box = QRectF(p, q).normalized().toAlignedRect().adjusted(-pad, -pad, pad, pad);
+        drew(box);
     }
 }
 
@@ -328,7 +334,7 @@ void Surface::line(float x1, float y1, float x2, float y2, std::optional<Colour>
     QPainter& p = painter();
     p.setPen(pen(colour.value_or(foreColor_)));
     p.drawLine(pa, pb);
-    drewPolyline(QPolygonF({QPointF(pa), QPointF(pb)}), drawWidth_);
+    drewSegment(QPointF(pa), QPointF(pb), drawWidth_);
     currentX_ = x2;
     currentY_ = y2;
 }
@@ -416,8 +422,9 @@ Colour Surface::point(float x, float y)
     if (!ensureSurface())
         return -1;
     const PixelPoint pp = toPixels(x, y);
-    const int px = int(std::floor(pp.x + 1e-9));
-    const int py = int(std::floor(pp.y + 1e-9));
+    // The pixel that PSet at (x, y) sets.
+    const int px = pixelColumn(pp.x);
+    const int py = pixelRow(pp.y);
     if (!image_.rect().contains(px, py))
         return -1;
     return fromPixel(reinterpret_cast<const QRgb*>(image_.constScanLine(py))[px]);

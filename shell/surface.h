@@ -130,6 +130,7 @@ private:
     PixelPoint toPixels(double x, double y) const;
     double unitsPerPixelX() const;
     double unitsPerPixelY() const;
+    static int nearestPixel(double p);
     int pixelColumn(double px) const;
     int pixelRow(double py) const;
     QPainter& painter();
@@ -137,6 +138,7 @@ private:
     QPen pen(Colour c) const;
     void drew(const QRect& pixels);
     void drewPolyline(const QPolygonF& points, int penWidth);
+    void drewSegment(QPointF a, QPointF b, int penWidth);
     void fillBackground(const QRegion& region);
     QFont renderFont() const;
 

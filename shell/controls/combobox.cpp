@@ -10,6 +10,16 @@ QWidget* ComboBox::create(QWidget* parent)
     auto* c = new QComboBox(parent);
     const int style = design_.style.value_or(0);
     c->setEditable(style != 2);
+    if (style != 2) {
+        // When the edit field loses the focus or takes Enter, QComboBox makes an item whose
+        // text equals the typed one current and reports it as activated. Typing chooses no
+        // item, so that report is dropped: the edit field's own handler, connected before
+        // the combo box's, marks the span in which it comes.
+        auto* edit = new QLineEdit(c);
+        QObject::connect(edit, &QLineEdit::editingFinished, c, [this] { finishingEdit_ = true; });
+        c->setLineEdit(edit);
+        QObject::connect(edit, &QLineEdit::editingFinished, c, [this] { finishingEdit_ = false; });
+    }
     // Enter in the edit field adds nothing by itself; it reaches the form's default button.
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setFocusPolicy(Qt::StrongFocus);
@@ -23,6 +33,8 @@ QWidget* ComboBox::create(QWidget* parent)
         });
     }
     QObject::connect(c, &QComboBox::activated, c, [this](int index) {
+        if (finishingEdit_)
+            return;
         listIndex_ = index;
         fire(onClick);
     });

@@ -31,6 +31,7 @@ protected:
 
 private:
     int listIndex_ = -1;
+    bool finishingEdit_ = false;
 };
 
 } // namespace shell

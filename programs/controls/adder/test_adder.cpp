@@ -1,0 +1,161 @@
+#include "Form1.h"
+
+#include <testing/programrun.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+using shell::testing::ProgramRun;
+
+// Failures show texts as texts.
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// Switches the user's locale for one case and back.
+class LocaleScope {
+public:
+    explicit LocaleScope(const char* locale)
+    {
+        const char* old = std::getenv("LC_ALL");
+        had_ = old != nullptr;
+        saved_ = old ? old : "";
+        setenv("LC_ALL", locale, 1);
+        shell::reloadUserLocale();
+    }
+    ~LocaleScope()
+    {
+        if (had_)
+            setenv("LC_ALL", saved_.c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+        shell::reloadUserLocale();
+    }
+
+private:
+    std::string saved_;
+    bool had_ = false;
+};
+
+class Adder : public ::testing::Test {
+protected:
+    void start() { run = ProgramRun::startForm<adder::Form1>("adder"); }
+    QLineEdit* edit(const char* name) { return qobject_cast<QLineEdit*>(run->control(name).widget()); }
+    QString label(const char* name) { return qobject_cast<QLabel*>(run->control(name).widget())->text(); }
+
+    std::unique_ptr<ProgramRun> run;
+};
+
+} // namespace
+
+TEST_F(Adder, InitializeReplacesEveryDesignTimeText)
+{
+    start();
+    ASSERT_NE(run->window(), nullptr);
+    EXPECT_TRUE(run->window()->isVisible());
+    EXPECT_EQ(run->window()->windowTitle(), "Сумма двух чисел");
+    EXPECT_EQ(label("Label1"), "Первое слагаемое");
+    EXPECT_EQ(label("Label2"), "Второе слагаемое");
+    EXPECT_EQ(label("Label3"), "Сумма");
+    EXPECT_EQ(qobject_cast<QPushButton*>(run->control("Command1").widget())->text(), "OK");
+    for (const char* name : {"Text1", "Text2", "Text3"})
+        EXPECT_EQ(edit(name)->text(), "") << name;
+}
+
+TEST_F(Adder, SumBoxIsBoldOnTheFormColourAndOutOfReach)
+{
+    start();
+    QLineEdit* sum = edit("Text3");
+    EXPECT_FALSE(sum->isEnabled());
+    EXPECT_TRUE(sum->font().bold());
+    // What the user sees: the inside of the box is painted in the form's own colour.
+    const QColor formColour = shell::toQColor(run->form<adder::Form1>().backColor());
+    const QImage shot = sum->grab().toImage();
+    const QRgb inside = shot.pixel(shot.width() / 2, shot.height() / 2);
+    EXPECT_EQ(QColor(inside).rgb(), formColour.rgb());
+
+    // Neither a click nor typing reaches it.
+    run->click("Text3");
+    EXPECT_FALSE(sum->hasFocus());
+    run->type("Text3", "9");
+    EXPECT_EQ(sum->text(), "");
+}
+
+TEST_F(Adder, TabGoesFromText1ToText2ToTheButtonPassingOverTheSumBox)
+{
+    start();
+    QWidget* first = edit("Text1");
+    EXPECT_TRUE(first->hasFocus());
+    run->key(first, Qt::Key_Tab);
+    EXPECT_TRUE(edit("Text2")->hasFocus());
+    run->key(edit("Text2"), Qt::Key_Tab);
+    EXPECT_TRUE(run->control("Command1").widget()->hasFocus());
+}
+
+TEST_F(Adder, TermsAreReadInTheUsersLocaleAndBadOnesEndTheProgram)
+{
+    struct Case {
+        const char* locale;
+        const char* a;
+        const char* b;
+        const char* sum; // or nullptr where the program ends with the error below
+        int error;
+    } cases[] = {
+        {"ru_RU.UTF-8", "2", "3", "5", 0},
+        {"ru_RU.UTF-8", "-1,5", "1,5", "0", 0},
+        {"ru_RU.UTF-8", "0,1", "0,2", "0,3", 0},
+        {"ru_RU.UTF-8", "  2,5 ", " 1  ", "3,5", 0},
+        {"ru_RU.UTF-8", "1E3", "-0,5", "999,5", 0},
+        {"ru_RU.UTF-8", "2.5", "1", nullptr, 13}, // a point is no separator here
+        {"ru_RU.UTF-8", "", "", nullptr, 13},     // OK right after start
+        {"ru_RU.UTF-8", "1", "", nullptr, 13},
+        {"ru_RU.UTF-8", "12a", "3", nullptr, 13},
+        {"ru_RU.UTF-8", "1E308", "1E308", nullptr, 6},
+        {"C", "0.1", "0.2", "0.3", 0},
+        {"C", " -7 ", "2.25", "-4.75", 0},
+        {"C", "2,5", "1", nullptr, 13}, // a comma is no separator here
+        {"C", "abc", "1", nullptr, 13},
+        {"C", "1E308", "1E308", nullptr, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + ": \"" + c.a + "\" + \"" + c.b + "\"");
+        LocaleScope locale(c.locale);
+        run.reset();
+        start();
+        run->type("Text1", QString::fromUtf8(c.a));
+        run->type("Text2", QString::fromUtf8(c.b));
+        run->click("Command1");
+        if (c.sum) {
+            EXPECT_FALSE(run->ended());
+            EXPECT_EQ(edit("Text3")->text(), QString::fromUtf8(c.sum));
+            EXPECT_TRUE(run->boxes().shown.empty());
+        } else {
+            EXPECT_TRUE(run->ended());
+            EXPECT_EQ(run->exitCode(), 1);
+            ASSERT_EQ(run->boxes().shown.size(), 1u);
+            EXPECT_EQ(run->boxes().shown[0].title, "adder");
+            EXPECT_TRUE(run->boxes().shown[0].prompt.startsWith(QString("Ошибка %1:").arg(c.error)))
+                << run->boxes().shown[0].prompt.toStdString();
+        }
+    }
+}
+
+TEST_F(Adder, ANewClickReplacesTheSumAndTypingDoesNotClearIt)
+{
+    LocaleScope locale("ru_RU.UTF-8");
+    start();
+    run->type("Text1", "2");
+    run->type("Text2", "3");
+    run->click("Command1");
+    run->type("Text1", "0");
+    EXPECT_EQ(edit("Text3")->text(), "5");
+    run->click("Command1");
+    EXPECT_EQ(edit("Text3")->text(), "23");
+}

@@ -1,0 +1,624 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+Clock::time_point deadlineAfter(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
+
+int millisecondsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Owns a file descriptor, so that early returns and exceptions cannot leak it into later children.
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    ~UniqueFd() { reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&&) = delete;
+    int get() const { return fd_; }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+std::pair<UniqueFd, UniqueFd> makePipe() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw Error(std::string("pipe: ") + std::strerror(errno));
+    return {UniqueFd(fds[0]), UniqueFd(fds[1])};
+}
+
+UniqueFd openLog(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw Error("cannot create " + path.string() + ": " + std::strerror(errno));
+    return UniqueFd(fd);
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The end of a log, which is where the reason for a failure usually is.
+std::string lastPart(const std::string& text, std::size_t length = 3000) {
+    return text.size() <= length ? text : "..." + text.substr(text.size() - length);
+}
+
+std::string describe(const std::vector<std::string>& argv) {
+    std::string line;
+    for (const std::string& arg : argv) line += (line.empty() ? "" : " ") + arg;
+    return line;
+}
+
+bool inPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/local/bin:/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && ::access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+int decodeStatus(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+std::string currentTestName() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "no-test";
+    std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests have slashes
+    return name;
+}
+
+}  // namespace
+
+Environment currentEnvironment() {
+    Environment env;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string item = *entry;
+        const auto eq = item.find('=');
+        if (eq != std::string::npos) env[item.substr(0, eq)] = item.substr(eq + 1);
+    }
+    return env;
+}
+
+// --- Process -------------------------------------------------------------------------------------
+
+Process::Process(const Options& options) {
+    if (options.argv.empty()) throw Error("no program to start");
+    // Everything the child needs is prepared before fork: after it only async-signal-safe calls.
+    std::vector<std::string> envStrings;
+    for (const auto& [name, value] : options.env) envStrings.push_back(name + "=" + value);
+    std::vector<char*> argv, envp;
+    for (const std::string& arg : options.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& item : envStrings) envp.push_back(const_cast<char*>(item.c_str()));
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+
+    UniqueFd devNull(::open("/dev/null", O_RDWR | O_CLOEXEC));
+    // The child reports a failed exec through this pipe; a successful exec closes it empty.
+    auto [execRead, execWrite] = makePipe();
+
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) throw Error(std::string("fork: ") + std::strerror(errno));
+    if (pid == 0) {
+        // Destructors cannot run when the test process crashes or ctest kills it on a timeout;
+        // the kernel then ends the child, so no Xvfb outlives its test.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        ::setpgid(0, 0);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::dup2(devNull.get(), 0);
+        ::dup2(options.stdoutFd >= 0 ? options.stdoutFd : devNull.get(), 1);
+        ::dup2(options.stderrFd >= 0 ? options.stderrFd : devNull.get(), 2);
+        if (options.inheritFd >= 0) ::fcntl(options.inheritFd, F_SETFD, 0);
+        ::execvpe(argv[0], argv.data(), envp.data());
+        const int error = errno;
+        [[maybe_unused]] auto written = ::write(execWrite.get(), &error, sizeof error);
+        ::_exit(127);
+    }
+    // Also here, so that a kill of the group right after the constructor cannot miss the child.
+    ::setpgid(pid, pid);
+    execWrite.reset();
+    int error = 0;
+    ssize_t got;
+    do got = ::read(execRead.get(), &error, sizeof error);
+    while (got < 0 && errno == EINTR);
+    if (got == sizeof error) {
+        int status;
+        ::waitpid(pid, &status, 0);
+        throw Error("cannot run " + options.argv[0] + ": " + std::strerror(error));
+    }
+    pid_ = pid;
+}
+
+Process::~Process() { stop(); }
+
+Process::Process(Process&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), status_(std::exchange(other.status_, std::nullopt)) {}
+
+Process& Process::operator=(Process&& other) noexcept {
+    if (this != &other) {
+        stop();
+        pid_ = std::exchange(other.pid_, -1);
+        status_ = std::exchange(other.status_, std::nullopt);
+    }
+    return *this;
+}
+
+bool Process::running() { return pid_ > 0 && !wait(0); }
+
+std::optional<int> Process::wait(int timeoutMs) {
+    if (status_ || pid_ <= 0) return status_;
+    const auto deadline = deadlineAfter(timeoutMs);
+    for (;;) {
+        int status;
+        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) return status_ = decodeStatus(status);
+        if (done < 0 && errno != EINTR) return status_ = -1;  // not our child any more
+        if (Clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void Process::stop(int graceMs) {
+    if (pid_ <= 0) return;
+    if (!status_) {
+        ::kill(-pid_, SIGTERM);
+        if (!wait(graceMs)) {
+            ::kill(-pid_, SIGKILL);
+            int status;
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+            status_ = decodeStatus(status);
+        }
+    }
+    // The leader may be gone while something it started still runs in its group.
+    ::kill(-pid_, SIGKILL);
+    pid_ = -1;
+}
+
+CommandResult runCommand(const std::vector<std::string>& argv, const Environment& env, int timeoutMs) {
+    auto [outRead, outWrite] = makePipe();
+    auto [errRead, errWrite] = makePipe();
+    Process process({argv, env, outWrite.get(), errWrite.get(), -1});
+    outWrite.reset();
+    errWrite.reset();
+
+    // Both pipes are read together, so that a command filling one cannot block on it.
+    CommandResult result;
+    const auto deadline = deadlineAfter(timeoutMs);
+    pollfd fds[] = {{outRead.get(), POLLIN, 0}, {errRead.get(), POLLIN, 0}};
+    std::string* sinks[] = {&result.out, &result.err};
+    int open = 2;
+    while (open > 0) {
+        const int left = millisecondsLeft(deadline);
+        if (left == 0) throw Error(describe(argv) + " did not finish within " + std::to_string(timeoutMs) + " ms");
+        if (::poll(fds, 2, left) < 0) {
+            if (errno == EINTR) continue;
+            throw Error(std::string("poll: ") + std::strerror(errno));
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buffer[65536];
+            const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) sinks[i]->append(buffer, static_cast<std::size_t>(got));
+            else if (got == 0 || errno != EINTR) {
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    const auto status = process.wait(millisecondsLeft(deadline));
+    if (!status) throw Error(describe(argv) + " did not finish within " + std::to_string(timeoutMs) + " ms");
+    result.status = *status;
+    return result;
+}
+
+// --- TempDir -------------------------------------------------------------------------------------
+
+TempDir::TempDir(const std::string& prefix) {
+    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) throw Error("cannot create a directory " + pattern + ": " + std::strerror(errno));
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+// --- Display -------------------------------------------------------------------------------------
+
+Display::Display(int width, int height, int depth) : size_(width, height) {
+    if (!inPath("Xvfb")) {
+        notReadyReason_ = "Xvfb is not installed (scripts/setup.sh installs it)";
+        return;
+    }
+    dir_.emplace("formsuite-e2e-display");
+    startServer(width, height, depth);
+    environment_ = currentEnvironment();
+    environment_["DISPLAY"] = name_;
+    // A Russian layout beside the US one, as on the users' keyboards: xdotool then types Cyrillic
+    // with keys that exist. Without it xdotool remaps a spare key for every such letter, and the
+    // program, reading the changed keymap late, loses some of them.
+    run({"setxkbmap", "-layout", "us,ru"});
+    startWindowManager();
+    ready_ = true;
+}
+
+Display::~Display() {
+    windowManager_.stop();
+    server_.stop();
+}
+
+void Display::startServer(int width, int height, int depth) {
+    // With -displayfd Xvfb takes the first display number nobody holds and writes it to the pipe
+    // once it accepts connections: no guessing of free numbers, no race with parallel tests.
+    auto [numberRead, numberWrite] = makePipe();
+    const fs::path log = dir_->path() / "xvfb.log";
+    const UniqueFd logFd = openLog(log);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+    server_ = Process({{"Xvfb", "-displayfd", std::to_string(numberWrite.get()), "-screen", "0", screen, "-dpi", "96",
+                        "-nolisten", "tcp", "-noreset"},
+                       currentEnvironment(), logFd.get(), logFd.get(), numberWrite.get()});
+    numberWrite.reset();
+
+    std::string number;
+    const auto deadline = deadlineAfter(10000);
+    pollfd fd{numberRead.get(), POLLIN, 0};
+    while (number.find('\n') == std::string::npos && millisecondsLeft(deadline) > 0) {
+        if (::poll(&fd, 1, millisecondsLeft(deadline)) <= 0) continue;
+        char buffer[32];
+        const ssize_t got = ::read(numberRead.get(), buffer, sizeof buffer);
+        if (got == 0) break;  // Xvfb ended without a display
+        if (got > 0) number.append(buffer, static_cast<std::size_t>(got));
+    }
+    number = trimmed(number);
+    if (number.empty() || !std::all_of(number.begin(), number.end(), ::isdigit))
+        throw Error("Xvfb did not start a display within 10 s; its log:\n" + lastPart(readFile(log)));
+    name_ = ":" + number;
+}
+
+void Display::startWindowManager() {
+    // openbox gets a HOME of its own, so that a developer's openbox settings cannot change what
+    // the tests see; it falls back to the system's rc.xml, which binds Alt+F4 to Close.
+    const fs::path home = dir_->path() / "openbox-home";
+    fs::create_directories(home);
+    Environment env = environment_;
+    env["HOME"] = home.string();
+    env["XDG_CONFIG_HOME"] = (home / ".config").string();
+    env["XDG_CACHE_HOME"] = (home / ".cache").string();
+    env["XDG_DATA_HOME"] = (home / ".local/share").string();
+    env.erase("SESSION_MANAGER");
+    const fs::path log = dir_->path() / "openbox.log";
+    const UniqueFd logFd = openLog(log);
+    windowManager_ = Process({{"openbox", "--sm-disable"}, env, logFd.get(), logFd.get(), -1});
+
+    // openbox marks the root window with _NET_SUPPORTING_WM_CHECK once it manages the screen.
+    const bool managing = waitUntil(
+        [&] {
+            if (!windowManager_.running()) return true;
+            const CommandResult r = runCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, environment_);
+            return r.status == 0 && r.out.find("window id #") != std::string::npos;
+        },
+        10000, 20);
+    if (!windowManager_.running())
+        throw Error("openbox ended while starting; its log:\n" + lastPart(readFile(log)));
+    if (!managing) throw Error("openbox did not take over " + name_ + " within 10 s; its log:\n" + lastPart(readFile(log)));
+}
+
+std::string Display::run(const std::vector<std::string>& argv, int timeoutMs) const {
+    const CommandResult r = runCommand(argv, environment_, timeoutMs);
+    if (r.status != 0)
+        throw Error(describe(argv) + " failed with status " + std::to_string(r.status) + ": " + trimmed(r.err));
+    return r.out;
+}
+
+QImage Display::screenshot() const {
+    const std::string png = run({"import", "-silent", "-window", "root", "png:-"}, 10000);
+    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG");
+    if (image.isNull()) throw Error("import gave no readable picture of " + name_);
+    return image;
+}
+
+// --- Window --------------------------------------------------------------------------------------
+
+std::string Window::title() const {
+    // getwindowname reads _NET_WM_NAME as UTF-8; xdotool's own name search does not (it sees
+    // Cyrillic titles garbled), which is why titles are always compared here.
+    return trimmed(display_->run({"xdotool", "getwindowname", std::to_string(id_)}));
+}
+
+Rect Window::geometry() const {
+    // xwininfo's absolute position is that of the client area; xdotool getwindowgeometry adds the
+    // frame offset once more under a reparenting window manager.
+    std::istringstream lines(display_->run({"xwininfo", "-id", std::to_string(id_)}));
+    int x = 0, y = 0, width = 0, height = 0, found = 0;
+    const std::pair<const char*, int*> fields[] = {
+        {"Absolute upper-left X:", &x}, {"Absolute upper-left Y:", &y}, {"Width:", &width}, {"Height:", &height}};
+    for (std::string line; std::getline(lines, line);) {
+        line.erase(0, line.find_first_not_of(' '));
+        for (const auto& [label, value] : fields) {
+            if (line.rfind(label, 0) == 0) {
+                *value = std::atoi(line.c_str() + std::strlen(label));
+                ++found;
+            }
+        }
+    }
+    if (found != 4) throw Error("xwininfo gave no geometry for window " + std::to_string(id_));
+    return Rect(x, y, width, height);
+}
+
+bool Window::visible() const {
+    const CommandResult r = runCommand({"xwininfo", "-id", std::to_string(id_)}, display_->environment());
+    return r.status == 0 && r.out.find("Map State: IsViewable") != std::string::npos;
+}
+
+namespace {
+using Words = std::vector<std::string>;
+
+// The xdotool words that put the pointer on a client-relative point of a window with geometry g.
+Words moveTo(const Rect& g, int x, int y) { return {"mousemove", std::to_string(g.x() + x), std::to_string(g.y() + y)}; }
+
+Words operator+(Words head, const Words& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+}  // namespace
+
+void Window::click(int x, int y, int button) const {
+    display_->run(Words{"xdotool"} + moveTo(geometry(), x, y) + Words{"click", std::to_string(button)});
+}
+
+void Window::press(int x, int y, int button) const {
+    display_->run(Words{"xdotool"} + moveTo(geometry(), x, y) + Words{"mousedown", std::to_string(button)});
+}
+
+void Window::release(int x, int y, int button) const {
+    display_->run(Words{"xdotool"} + moveTo(geometry(), x, y) + Words{"mouseup", std::to_string(button)});
+}
+
+void Window::drag(int fromX, int fromY, int toX, int toY, int button) const {
+    // Moves in steps, so that the program sees motion with the button held, as from a hand.
+    const Rect g = geometry();
+    Words words = Words{"xdotool"} + moveTo(g, fromX, fromY) + Words{"mousedown", std::to_string(button)};
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i)
+        words = words + moveTo(g, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+    display_->run(words + Words{"mouseup", std::to_string(button)});
+}
+
+void Window::type(const std::string& text) const {
+    activate();
+    display_->run({"xdotool", "type", "--delay", "20", "--", text}, 5000 + 50 * static_cast<int>(text.size()));
+}
+
+void Window::key(const std::string& keys) const {
+    activate();
+    std::vector<std::string> argv = {"xdotool", "key", "--"};
+    std::istringstream words(keys);
+    for (std::string word; words >> word;) argv.push_back(word);
+    display_->run(argv);
+}
+
+QImage Window::screenshot() const {
+    // A crop of the whole screen rather than `import -window`, so that the picture is what a user
+    // sees there, windows in front included, and a window partly off the screen still works.
+    const Rect g = geometry();
+    return display_->screenshot().copy(g);
+}
+
+void Window::activate() const {
+    try {
+        display_->run({"xdotool", "windowactivate", "--sync", std::to_string(id_)}, 3000);
+    } catch (const Error& e) {
+        throw Error("the window manager did not activate \"" + title() + "\" (a modal window in the way?): " + e.what());
+    }
+}
+
+void Window::minimize() const { display_->run({"xdotool", "windowminimize", "--sync", std::to_string(id_)}, 3000); }
+
+bool Window::resize(int width, int height, int timeoutMs) const {
+    display_->run({"xdotool", "windowsize", std::to_string(id_), std::to_string(width), std::to_string(height)});
+    return waitUntil([&] { return geometry().size() == QSize(width, height); }, timeoutMs);
+}
+
+void Window::close() const {
+    // xdotool of Debian 12 has no polite close of its own (windowkill cuts the connection), so the
+    // request goes through openbox's Alt+F4 binding to the focused window.
+    activate();
+    display_->run({"xdotool", "key", "alt+F4"});
+}
+
+// --- App -----------------------------------------------------------------------------------------
+
+App::App(const Display& display, const std::string& program, AppOptions options)
+    : display_(display), program_(program) {
+    if (!display.ready()) throw Error("the display is not ready: " + display.notReadyReason());
+    fs::path path = program;
+    if (program.find('/') == std::string::npos) {
+        const char* bin = std::getenv("FORMSUITE_BIN_DIR");
+        if (!bin || !*bin) throw Error("FORMSUITE_BIN_DIR is not set; it should name the folder of the built programs");
+        path = fs::path(bin) / program;
+    }
+    if (::access(path.c_str(), X_OK) != 0) throw Error(path.string() + " is not an executable file (is it built?)");
+
+    dir_.emplace("formsuite-e2e-app");
+    home_ = dir_->path() / "home";
+    fs::create_directories(home_);
+    const fs::path runtime = dir_->path() / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);  // Qt insists on 0700
+    outputFile_ = dir_->path() / "output.log";
+
+    Environment env = display.environment();
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "SESSION_MANAGER", "LANGUAGE"}) env.erase(name);
+    env["XDG_SESSION_TYPE"] = "x11";
+    env["HOME"] = home_.string();
+    env["XDG_CONFIG_HOME"] = (home_ / ".config").string();
+    env["XDG_DATA_HOME"] = (home_ / ".local/share").string();
+    env["XDG_CACHE_HOME"] = (home_ / ".cache").string();
+    env["XDG_RUNTIME_DIR"] = runtime.string();
+    env["LANG"] = options.locale;
+    env["LC_ALL"] = options.locale;
+    for (const auto& [name, value] : options.env) env[name] = value;
+
+    std::vector<std::string> argv = {path.string()};
+    argv.insert(argv.end(), options.args.begin(), options.args.end());
+    const UniqueFd logFd = openLog(outputFile_);
+    process_ = Process({argv, env, logFd.get(), logFd.get(), -1});
+}
+
+App::~App() {
+    if (::testing::Test::HasFailure() || std::uncaught_exceptions() > 0) reportFailure();
+    process_.stop(1000);
+}
+
+void App::reportFailure() {
+    // What the screen showed and what the program said are usually all one needs to see why.
+    try {
+        const char* dir = std::getenv("E2E_ARTIFACT_DIR");
+        const fs::path file = (dir && *dir ? fs::path(dir) : fs::current_path()) / ("e2e-" + currentTestName() + ".png");
+        if (display_.screenshot().save(QString::fromStdString(file.string())))
+            std::cerr << "[e2e] the screen at the failure: " << file.string() << "\n";
+    } catch (const std::exception& e) {
+        std::cerr << "[e2e] no screenshot of the failure: " << e.what() << "\n";
+    }
+    std::cerr << "[e2e] output of " << program_ << ":\n" << lastPart(output()) << "\n";
+}
+
+std::string App::output() const { return readFile(outputFile_); }
+
+bool App::running() { return process_.running(); }
+
+int App::waitForExit(int timeoutMs) {
+    const auto status = process_.wait(timeoutMs);
+    if (!status) throw Error(program_ + " is still running " + std::to_string(timeoutMs) + " ms later");
+    return *status;
+}
+
+std::vector<Window> App::windows() const {
+    // By process id, not by name: xdotool matches names case-insensitively and garbles Cyrillic.
+    const CommandResult r =
+        runCommand({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(process_.pid())}, display_.environment());
+    std::vector<Window> found;
+    std::istringstream ids(r.out);
+    for (unsigned long id; ids >> id;) found.emplace_back(display_, id);
+    return found;
+}
+
+Window App::waitForWindow(const std::string& title, int timeoutMs) {
+    std::optional<Window> match;
+    std::string seen;
+    waitUntil(
+        [&] {
+            seen.clear();
+            for (const Window& window : windows()) {
+                std::string name;
+                try {
+                    name = window.title();
+                } catch (const Error&) {
+                    continue;  // gone between the search and now
+                }
+                if (name == title) {
+                    match = window;
+                    return true;
+                }
+                seen += (seen.empty() ? "\"" : ", \"") + name + "\"";
+            }
+            return !running();
+        },
+        timeoutMs);
+    if (match) return *match;
+    if (!running())
+        throw Error(program_ + " ended with status " + std::to_string(*process_.wait(0)) + " before a window \"" + title +
+                    "\" appeared; its output:\n" + lastPart(output()));
+    throw Error("no window \"" + title + "\" of " + program_ + " within " + std::to_string(timeoutMs) +
+                " ms; its visible windows: " + (seen.empty() ? "none" : seen));
+}
+
+// --- checks --------------------------------------------------------------------------------------
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs, int pollMs) {
+    const auto deadline = deadlineAfter(timeoutMs);
+    for (;;) {
+        if (condition()) return true;
+        const int left = millisecondsLeft(deadline);
+        if (left == 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(pollMs, left)));
+    }
+}
+
+int pixelCount(const QImage& image, QRgb colour, QRect area, int tolerance) {
+    area = area.isNull() ? image.rect() : area.intersected(image.rect());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) <= tolerance && std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
+                std::abs(qBlue(p) - qBlue(colour)) <= tolerance)
+                ++count;
+        }
+    }
+    return count;
+}
+
+QRgb dominantColour(const QImage& image, QRect area) {
+    area = area.isNull() ? image.rect() : area.intersected(image.rect());
+    std::unordered_map<QRgb, int> counts;
+    QRgb best = qRgb(0, 0, 0);
+    int bestCount = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y) | 0xff000000u;
+            if (++counts[p] > bestCount) {
+                bestCount = counts[p];
+                best = p;
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace e2e

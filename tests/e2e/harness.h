@@ -1,0 +1,244 @@
+// End-to-end test harness: runs a built program on its own virtual X display and drives it the
+// way a user would, through the window manager, with the stock X tools (xdotool, xwininfo,
+// ImageMagick's import).
+//
+//   e2e::Display display;                      // Xvfb + openbox on a free display number
+//   E2E_SKIP_UNLESS_READY(display);            // skip only when Xvfb is not installed
+//   e2e::App app(display, "pressme");          // bin/pressme with a fresh HOME, Russian locale
+//   e2e::Window w = app.waitForWindow("Form1");
+//   w.click(20, 30);
+//   EXPECT_TRUE(e2e::waitUntil([&] { return w.title() == "Готово"; }));
+//   w.close();
+//   EXPECT_EQ(app.waitForExit(), 0);
+//
+// Every failure to get what a test waits for throws e2e::Error with a message that says what was
+// expected and what was there instead; GoogleTest reports it as a failure of the test. Whatever
+// was started is stopped by the destructors, also when a test fails half-way.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Skips the current test when the display could not be had for want of Xvfb. Any other problem
+// in starting the display is an error, not a reason to skip.
+#define E2E_SKIP_UNLESS_READY(display) \
+    if (!(display).ready()) GTEST_SKIP() << (display).notReadyReason()
+
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using Environment = std::map<std::string, std::string>;
+using Rect = QRect;
+
+// The environment of the test process itself.
+Environment currentEnvironment();
+
+// --- processes ---------------------------------------------------------------------------------
+
+// A child process in a process group of its own, so that whatever it starts in turn is stopped
+// with it. The destructor stops the whole group.
+class Process {
+public:
+    struct Options {
+        std::vector<std::string> argv;  // argv[0] is looked up in PATH unless it has a '/'
+        Environment env;
+        int stdoutFd = -1;              // -1: /dev/null
+        int stderrFd = -1;              // -1: /dev/null
+        int inheritFd = -1;             // a descriptor the child keeps under the same number
+    };
+
+    Process() = default;
+    explicit Process(const Options& options);  // throws Error when the program cannot be run
+    ~Process();
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running();
+    // The exit status once the process has ended within timeoutMs: the exit code, or 128 + the
+    // signal number when a signal ended it (as the shell reports it).
+    std::optional<int> wait(int timeoutMs);
+    // SIGTERM to the group, SIGKILL to what is left after graceMs; reaps the process.
+    void stop(int graceMs = 2000);
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+struct CommandResult {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+// Runs a short helper command to the end and collects its output. Throws Error when it does not
+// finish within timeoutMs (it is killed then), so that a hung helper cannot hang a test.
+CommandResult runCommand(const std::vector<std::string>& argv, const Environment& env, int timeoutMs = 5000);
+
+// A fresh directory under the system's temporary directory, removed with its contents at the end.
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// --- the display -------------------------------------------------------------------------------
+
+// A private X server (Xvfb) with a window manager (openbox) on it and a US + Russian keyboard.
+// The constructor returns once both are ready to take windows; the destructor stops both.
+class Display {
+public:
+    explicit Display(int width = 1024, int height = 768, int depth = 24);
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    bool ready() const { return ready_; }
+    const std::string& notReadyReason() const { return notReadyReason_; }
+    const std::string& name() const { return name_; }  // e.g. ":3"
+    QSize size() const { return size_; }
+    // The test's own environment with DISPLAY pointing here.
+    const Environment& environment() const { return environment_; }
+
+    // Runs a helper command against this display; throws Error if it fails.
+    std::string run(const std::vector<std::string>& argv, int timeoutMs = 5000) const;
+    // The whole screen.
+    QImage screenshot() const;
+
+private:
+    void startServer(int width, int height, int depth);
+    void startWindowManager();
+
+    bool ready_ = false;
+    std::string notReadyReason_;
+    std::string name_;
+    QSize size_;
+    Environment environment_;
+    std::optional<TempDir> dir_;  // logs, and a HOME for openbox
+    Process server_;
+    Process windowManager_;
+};
+
+// --- windows -----------------------------------------------------------------------------------
+
+// A top-level window on the display, addressed by its X window id. Coordinates given to the
+// input methods are relative to the window's client area (the part the program draws, without
+// the window manager's frame). The Display must outlive it.
+class Window {
+public:
+    Window(const Display& display, unsigned long id) : display_(&display), id_(id) {}
+
+    unsigned long id() const { return id_; }
+    std::string title() const;
+    Rect geometry() const;  // client area in screen coordinates
+    bool visible() const;   // mapped and not minimised; false once the window is gone
+
+    // The mouse goes to the point through the X server, so whatever covers it gets the click,
+    // as it would for a user.
+    void click(int x, int y, int button = 1) const;
+    void press(int x, int y, int button = 1) const;
+    void release(int x, int y, int button = 1) const;
+    void drag(int fromX, int fromY, int toX, int toY, int button = 1) const;
+
+    // Keyboard input goes to the focused window, so these activate the window first.
+    void type(const std::string& text) const;
+    void key(const std::string& keys) const;  // xdotool key names: "Return", "alt+a", "ctrl+shift+Tab"
+
+    QImage screenshot() const;  // the client area as it is on screen
+
+    void activate() const;  // raise and focus; throws Error if the window manager refuses
+    void minimize() const;
+    // Asks for a new client size; true once the window has that size, false when it has not
+    // within timeoutMs (a window of fixed size keeps its own).
+    bool resize(int width, int height, int timeoutMs = 2000) const;
+    // Closes the window as a user does, with Alt+F4 through the window manager, which asks the
+    // program politely (WM_DELETE_WINDOW). Returns without waiting for the window to go.
+    void close() const;
+
+private:
+    const Display* display_;
+    unsigned long id_;
+};
+
+// --- the program under test --------------------------------------------------------------------
+
+struct AppOptions {
+    std::vector<std::string> args;
+    std::string locale = "ru_RU.UTF-8";  // LANG and LC_ALL
+    Environment env;                     // set on top of everything else
+};
+
+// A program started on the display with a fresh HOME of its own, so that its settings and files
+// from earlier runs cannot leak into a test. The destructor kills it (with everything it started)
+// if it is still running; when the test has failed by then it first saves a screenshot of the
+// display and prints the program's output.
+class App {
+public:
+    // program: a name in FORMSUITE_BIN_DIR, or a path.
+    App(const Display& display, const std::string& program, AppOptions options = {});
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    pid_t pid() const { return process_.pid(); }
+    const std::filesystem::path& home() const { return home_; }
+    std::string output() const;  // stdout and stderr so far
+    bool running();
+    // Exit status (see Process::wait); throws Error if the program is still running after timeoutMs.
+    int waitForExit(int timeoutMs = 5000);
+
+    // The program's visible top-level windows (message boxes included).
+    std::vector<Window> windows() const;
+    // The first of the program's visible windows titled exactly `title`. Throws Error when none
+    // appears within timeoutMs, or when the program ends first.
+    Window waitForWindow(const std::string& title, int timeoutMs = 10000);
+
+private:
+    void reportFailure();
+
+    const Display& display_;
+    std::string program_;
+    std::optional<TempDir> dir_;
+    std::filesystem::path home_;
+    std::filesystem::path outputFile_;
+    Process process_;
+};
+
+// --- checks --------------------------------------------------------------------------------------
+
+// Calls condition every pollMs until it holds or timeoutMs has passed; true if it held.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000, int pollMs = 50);
+
+// Pixels in area (the whole image if area is null, the default) whose red, green and blue each differ from
+// colour's by at most tolerance. Alpha is ignored.
+int pixelCount(const QImage& image, QRgb colour, QRect area = {}, int tolerance = 0);
+// The most frequent colour in area (the whole image if null), alpha set to opaque.
+QRgb dominantColour(const QImage& image, QRect area = {});
+
+}  // namespace e2e
