@@ -312,9 +312,14 @@ void Surface::drewPolyline(const QPolygonF& points, int penWidth)
 void Surface::drewSegment(QPointF a, QPointF b, int penWidth)
 {
     const int pad = penWidth / 2 + 2;
+    if (a.x() == b.x() || a.y() == b.y()) {
+        const QRect box(QPoint(int(std::floor(std::min(a.x(), b.x()))), int(std::floor(std::min(a.y(), b.y())))),
+                        QPoint(int(std::ceil(std::max(a.x(), b.x()))), int(std::ceil(std::max(a.y(), b.y())))));
+        drew(box.adjusted(-pad, -pad, pad, pad));
+        return;
+    }
     const double length = std::max(std::fabs(b.x() - a.x()), std::fabs(b.y() - a.y()));
-    const bool straight = a.x() == b.x() || a.y() == b.y();
-    const int pieces = straight ? 1 : std::max(1, int(std::ceil(length / 48.0)));
+    const int pieces = std::max(1, int(std::ceil(length / 48.0)));
     for (int k = 0; k < pieces; ++k) {
         const QPointF p = a + (b - a) * (double(k) / pieces);
         const QPointF q = a + (b - a) * (double(k + 1) / pieces);

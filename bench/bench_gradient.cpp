@@ -1,0 +1,166 @@
+// gradient's 4681 lines, one per twip of the 312-pixel client area, through the shell and in
+// raw Qt doing the same work in the same run: for each line a colour from its column, a pen,
+// a vertical line into an RGB32 image, and the drawn area flushed to the window every 15 ms
+// and at the end, as the shell flushes direct drawing while a handler draws. The shell side
+// is the program's own DrawGradient, run as a handler; the ratio is the cost of the shell's
+// layers (scale, conversions, pen, dirty area) over the bare painting.
+//
+// Run offscreen and on a real display (Xvfb):
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_gradient
+//   xvfb-run -s "-screen 0 1024x768x24 -dpi 96" build/bench/bench_gradient
+// It prints Google Benchmark's table, then the rate of the shell as a share of raw Qt's, from
+// the medians and from the fastest repetitions. On a busy machine, interleave the two sides:
+//   --benchmark_enable_random_interleaving=true
+
+#include "Form1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int W = 312; // 4680 twips
+constexpr int H = 213; // 3195 twips
+
+// Raw Qt: a window that paints its image.
+class RawWindow : public QWidget {
+public:
+    RawWindow() : image(W, H, QImage::Format_RGB32)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(W, H);
+        image.fill(QColor(240, 240, 240));
+    }
+    QImage image;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QPainter p(this);
+        for (const QRect& r : e->region())
+            p.drawImage(r.topLeft(), image, r);
+    }
+};
+
+void waitExposed(QWidget& w)
+{
+    w.show();
+    QElapsedTimer t;
+    t.start();
+    while (!(w.windowHandle() && w.windowHandle()->isExposed()) && t.elapsed() < 3000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents();
+}
+
+void gradientShell(benchmark::State& state)
+{
+    shell::Program program("gradient");
+    gradient::Form1* form = nullptr;
+    // The program's start: Initialize centres the window and draws once.
+    program.start([&] {
+        form = &program.form<gradient::Form1>();
+        form->show();
+    });
+    shell::DoEvents();
+    for (auto _ : state) {
+        program.dispatch([&] { form->DrawGradient(); });
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * 4681);
+}
+
+void gradientQt(benchmark::State& state)
+{
+    RawWindow w;
+    waitExposed(w);
+    const int n = W * 15;
+    for (auto _ : state) {
+        QElapsedTimer sinceFlush;
+        sinceFlush.start();
+        QRect dirty;
+        QPainter painter(&w.image);
+        for (int i = 0; i <= n; ++i) {
+            const int r = int(std::nearbyint(i * 255.0 / n));
+            painter.setPen(QPen(QColor(r, r, 255), 1));
+            const int x = std::min(W - 1, int(std::floor(i / 15.0 + 0.5)));
+            painter.drawLine(x, 0, x, H - 1);
+            dirty |= QRect(x, 0, 1, H);
+            if (sinceFlush.elapsed() >= 15) {
+                w.repaint(dirty);
+                dirty = {};
+                sinceFlush.restart();
+            }
+        }
+        painter.end();
+        if (!dirty.isEmpty())
+            w.repaint(dirty);
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * 4681);
+}
+
+// Keeps the real time per iteration of each benchmark: the median of its repetitions, and
+// the fastest one, which on a busy machine is the one least disturbed by other work.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> median;
+    std::map<std::string, double> fastest;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.function_name;
+            const double seconds = run.GetAdjustedRealTime() / 1e6; // microseconds
+            if (run.run_type == Run::RT_Iteration) {
+                const auto f = fastest.find(name);
+                fastest[name] = f == fastest.end() ? seconds : std::min(f->second, seconds);
+                if (run.repetitions <= 1)
+                    median[name] = seconds;
+            } else if (run.aggregate_name == "median") {
+                median[name] = seconds;
+            }
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    shell::setUpApplication(app);
+
+    benchmark::RegisterBenchmark("gradient_lines/shell", gradientShell)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5);
+    benchmark::RegisterBenchmark("gradient_lines/qt", gradientQt)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nplatform %s, %d x %d, 4681 lines\n", qPrintable(QGuiApplication::platformName()), W, H);
+    for (const auto* kind : {&reporter.median, &reporter.fastest}) {
+        const auto s = kind->find("gradient_lines/shell");
+        const auto q = kind->find("gradient_lines/qt");
+        if (s == kind->end() || q == kind->end())
+            continue;
+        std::printf("gradient_lines %-8s shell %8.1f us, raw Qt %8.1f us: shell rate %.2f of raw Qt's\n",
+                    kind == &reporter.median ? "median" : "fastest", s->second * 1e6, q->second * 1e6,
+                    q->second / s->second);
+    }
+    return 0;
+}
