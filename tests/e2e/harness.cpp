@@ -6,6 +6,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -279,10 +280,7 @@ Display::Display(int width, int height, int depth) : size_(width, height) {
     startServer(width, height, depth);
     environment_ = currentEnvironment();
     environment_["DISPLAY"] = name_;
-    // A Russian layout beside the US one, as on the users' keyboards: xdotool then types Cyrillic
-    // with keys that exist. Without it xdotool remaps a spare key for every such letter, and the
-    // program, reading the changed keymap late, loses some of them.
-    run({"setxkbmap", "-layout", "us,ru"});
+    prepareKeyboard();
     startWindowManager();
     ready_ = true;
 }
@@ -318,6 +316,18 @@ void Display::startServer(int width, int height, int depth) {
     if (number.empty() || !std::all_of(number.begin(), number.end(), ::isdigit))
         throw Error("Xvfb did not start a display within 10 s; its log:\n" + lastPart(readFile(log)));
     name_ = ":" + number;
+}
+
+void Display::prepareKeyboard() {
+    // A Russian layout beside the US one, as on the users' keyboards: xdotool then types Cyrillic
+    // with keys that exist. Without it xdotool remaps a spare key for every such letter, and the
+    // program, reading the changed keymap late, loses some of them.
+    run({"setxkbmap", "-layout", "us,ru"});
+    // The first key xdotool sends switches the server's keyboard to the XTEST device, which tells
+    // every client the keymap changed. openbox then drops and grabs again all its key bindings, and
+    // a key arriving in between goes to the program instead: the first Alt+F4 of a test was lost
+    // about once in forty under load. A Shift pressed now, before openbox starts, makes that switch.
+    run({"xdotool", "key", "shift"});
 }
 
 void Display::startWindowManager() {
@@ -464,11 +474,52 @@ bool Window::resize(int width, int height, int timeoutMs) const {
     return waitUntil([&] { return geometry().size() == QSize(width, height); }, timeoutMs);
 }
 
+namespace {
+
+// Sends WM_DELETE_WINDOW to the window, as the window manager does for a click on the close box.
+void requestClose(const std::string& display, unsigned long id) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c) xcb_disconnect(c);
+        throw Error("cannot connect to display " + display);
+    }
+    const auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return a;
+    };
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = xcb_window_t(id);
+    e.type = atom("WM_PROTOCOLS");
+    e.data.data32[0] = atom("WM_DELETE_WINDOW");
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, xcb_window_t(id), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+    xcb_disconnect(c);
+}
+
+}  // namespace
+
 void Window::close() const {
-    // xdotool of Debian 12 has no polite close of its own (windowkill cuts the connection), so the
-    // request goes through openbox's Alt+F4 binding to the focused window.
-    activate();
-    display_->run({"xdotool", "key", "alt+F4"});
+    // The request the close box makes: the program is asked politely and may refuse. xdotool of
+    // Debian 12 has no such request (windowclose destroys the window), and a key binding such as
+    // Alt+F4 now and then loses the key between xdotool and the window manager. Under heavy load a
+    // request can go unanswered too; like a user, the harness asks again while the window stays.
+    // A program that answers with a window of its own (a question before closing) has heard it:
+    // the request is repeated only while the window stays and no new window has appeared.
+    const auto visibleWindows = [&] {
+        const CommandResult r = runCommand({"xdotool", "search", "--onlyvisible", "--name", ""}, display_->environment());
+        return r.out;
+    };
+    const std::string before = visibleWindows();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        requestClose(display_->name(), id_);
+        if (waitUntil([&] { return !visible() || visibleWindows() != before; }, 1500, 100)) return;
+    }
 }
 
 // --- App -----------------------------------------------------------------------------------------

@@ -133,6 +133,7 @@ public:
 
 private:
     void startServer(int width, int height, int depth);
+    void prepareKeyboard();
     void startWindowManager();
 
     bool ready_ = false;
@@ -177,8 +178,9 @@ public:
     // Asks for a new client size; true once the window has that size, false when it has not
     // within timeoutMs (a window of fixed size keeps its own).
     bool resize(int width, int height, int timeoutMs = 2000) const;
-    // Closes the window as a user does, with Alt+F4 through the window manager, which asks the
-    // program politely (WM_DELETE_WINDOW). Returns without waiting for the window to go.
+    // Closes the window as a user does with its close box, which asks the program politely
+    // (WM_DELETE_WINDOW); asks again while the window stays, at most three times. A program that
+    // keeps its window (it asks first, say) answers with its own window meanwhile.
     void close() const;
 
 private:
