@@ -140,7 +140,9 @@ void SavePicture(const Picture& picture, const QString& path)
         raise(ErrorCode::PathFileAccess, file);
     if (!info.dir().exists())
         raise(ErrorCode::PathNotFound, file);
-    if (info.exists() && !info.isWritable())
+    // A read-only file is one the owner may not write; root could write it anyway, so the
+    // permission bit decides, not the process's rights.
+    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
         raise(ErrorCode::PermissionDenied, file);
     // Written beside and renamed over the old file, so a failure never leaves half a bitmap.
     QSaveFile f(file);

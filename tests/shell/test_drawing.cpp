@@ -235,10 +235,12 @@ TEST(Pictures, SavePictureWritesA24BitBitmapAndReportsFailures)
     const QImage back(path);
     EXPECT_EQ(back.pixel(4, 2), qRgb(255, 0, 0));
     EXPECT_EQ(errorOf([&] { SavePicture(Picture(img), dir.filePath("no/such/folder/x.bmp")); }), 76);
+    // A read-only file of that name is not replaced.
     QFile::setPermissions(path, QFileDevice::ReadOwner);
-    if (!QFileInfo(path).isWritable()) { // root may write anyway
-        EXPECT_EQ(errorOf([&] { SavePicture(Picture(img), path); }), 70);
-    }
+    QImage other(2, 2, QImage::Format_RGB32);
+    other.fill(Qt::white);
+    EXPECT_EQ(errorOf([&] { SavePicture(Picture(other), path); }), 70);
+    EXPECT_EQ(QImage(path).size(), QSize(5, 3));
 }
 
 TEST(Paths, BackslashesAndDriveCAreCarriedOver)
