@@ -3,48 +3,18 @@
 #include <convert.h>
 #include <runtime.h>
 
+#include <testing/support.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+using shell::testing::LocaleScope;
 using namespace shell;
+using shell::testing::errorOf;
 
 namespace {
 
-// Switches the user's locale for one test and back.
-class LocaleScope {
-public:
-    explicit LocaleScope(const char* locale)
-    {
-        const char* old = std::getenv("LC_ALL");
-        saved_ = old ? old : "";
-        had_ = old != nullptr;
-        setenv("LC_ALL", locale, 1);
-        reloadUserLocale();
-    }
-    ~LocaleScope()
-    {
-        if (had_)
-            setenv("LC_ALL", saved_.c_str(), 1);
-        else
-            unsetenv("LC_ALL");
-        reloadUserLocale();
-    }
-
-private:
-    std::string saved_;
-    bool had_ = false;
-};
-
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 } // namespace
 

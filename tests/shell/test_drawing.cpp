@@ -2,6 +2,7 @@
 
 #include <shell.h>
 #include <testing/programrun.h>
+#include <testing/support.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace shell;
+using shell::testing::errorOf;
 using shell::testing::ProgramRun;
 
 namespace {
@@ -42,15 +44,6 @@ protected:
     std::unique_ptr<ProgramRun> run;
 };
 
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 } // namespace
 

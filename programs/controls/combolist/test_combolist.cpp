@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include <testing/support.h>
 #include <testing/programrun.h>
 
 #include <QAbstractItemView>
@@ -16,9 +17,6 @@
 #include <vector>
 
 using shell::testing::ProgramRun;
-
-// Failures show texts as texts.
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include <testing/support.h>
 #include <testing/programrun.h>
 
 #include <QApplication>
@@ -13,37 +14,10 @@
 #include <ostream>
 #include <string>
 
+using shell::testing::LocaleScope;
 using shell::testing::ProgramRun;
 
-// Failures show texts as texts.
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
-
-// Switches the user's locale for one case and back.
-class LocaleScope {
-public:
-    explicit LocaleScope(const char* locale)
-    {
-        const char* old = std::getenv("LC_ALL");
-        had_ = old != nullptr;
-        saved_ = old ? old : "";
-        setenv("LC_ALL", locale, 1);
-        shell::reloadUserLocale();
-    }
-    ~LocaleScope()
-    {
-        if (had_)
-            setenv("LC_ALL", saved_.c_str(), 1);
-        else
-            unsetenv("LC_ALL");
-        shell::reloadUserLocale();
-    }
-
-private:
-    std::string saved_;
-    bool had_ = false;
-};
 
 class SumProduct : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 
 #include "Form1.h"
 
+#include <testing/support.h>
 #include <testing/programrun.h>
 
 #include <QLabel>
@@ -12,34 +13,10 @@
 
 #include <cstdlib>
 
+using shell::testing::LocaleScope;
 using shell::testing::ProgramRun;
 
 namespace {
-
-// Switches the user's locale for one scope and back.
-class LocaleScope {
-public:
-    explicit LocaleScope(const char* locale)
-    {
-        const char* old = std::getenv("LC_ALL");
-        had_ = old != nullptr;
-        saved_ = old ? old : "";
-        setenv("LC_ALL", locale, 1);
-        shell::reloadUserLocale();
-    }
-    ~LocaleScope()
-    {
-        if (had_)
-            setenv("LC_ALL", saved_.c_str(), 1);
-        else
-            unsetenv("LC_ALL");
-        shell::reloadUserLocale();
-    }
-
-private:
-    std::string saved_;
-    bool had_ = false;
-};
 
 // The box is 193 pixels square outside its two-pixel border, so its client area is 189
 // pixels square: user coordinate u lands in pixel u * 189, the far edge 1 in pixel 188.
