@@ -29,42 +29,12 @@
 #include <map>
 #include <string>
 
+#include "rawqt.h"
+
 namespace {
 
 constexpr int W = 312; // 4680 twips
 constexpr int H = 213; // 3195 twips
-
-// Raw Qt: a window that paints its image.
-class RawWindow : public QWidget {
-public:
-    RawWindow() : image(W, H, QImage::Format_RGB32)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        resize(W, H);
-        image.fill(QColor(240, 240, 240));
-    }
-    QImage image;
-
-protected:
-    void paintEvent(QPaintEvent* e) override
-    {
-        QPainter p(this);
-        for (const QRect& r : e->region())
-            p.drawImage(r.topLeft(), image, r);
-    }
-};
-
-void waitExposed(QWidget& w)
-{
-    w.show();
-    QElapsedTimer t;
-    t.start();
-    while (!(w.windowHandle() && w.windowHandle()->isExposed()) && t.elapsed() < 3000) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-    QCoreApplication::processEvents();
-}
 
 void gradientShell(benchmark::State& state)
 {
@@ -85,8 +55,8 @@ void gradientShell(benchmark::State& state)
 
 void gradientQt(benchmark::State& state)
 {
-    RawWindow w;
-    waitExposed(w);
+    bench::RawWindow w(QSize(W, H), QColor(240, 240, 240));
+    bench::showAndWaitExposed(w);
     const int n = W * 15;
     for (auto _ : state) {
         QElapsedTimer sinceFlush;

@@ -29,6 +29,8 @@
 #include <map>
 #include <random>
 #include <string>
+
+#include "rawqt.h"
 #include <vector>
 
 #include <unistd.h>
@@ -48,39 +50,6 @@ public:
             .borderStyle(0);
     }
 };
-
-// Raw Qt: a window that paints its image.
-class RawWindow : public QWidget {
-public:
-    RawWindow() : image(W, H, QImage::Format_RGB32)
-    {
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        resize(W, H);
-        image.fill(Qt::black);
-    }
-    QImage image;
-
-protected:
-    void paintEvent(QPaintEvent* e) override
-    {
-        QPainter p(this);
-        for (const QRect& r : e->region())
-            p.drawImage(r.topLeft(), image, r);
-    }
-};
-
-void waitExposed(QWidget& w)
-{
-    w.show();
-    QElapsedTimer t;
-    t.start();
-    while (!(w.windowHandle() && w.windowHandle()->isExposed()) && t.elapsed() < 3000) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-    QCoreApplication::processEvents();
-}
 
 // The area a figure covers, as a chain of boxes at most 48 pixels long along its outline.
 void addOutline(QRegion& region, const QPolygonF& points, int penWidth)
@@ -152,8 +121,8 @@ void linesaverShell(benchmark::State& state)
 
 void linesaverQt(benchmark::State& state)
 {
-    RawWindow w;
-    waitExposed(w);
+    bench::RawWindow w(QSize(W, H), Qt::black, Qt::Window | Qt::FramelessWindowHint);
+    bench::showAndWaitExposed(w);
     std::mt19937 g(7);
     const QPoint corners[] = {{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}};
     for (auto _ : state) {
@@ -197,8 +166,8 @@ void ringsaverShell(benchmark::State& state)
 
 void ringsaverQt(benchmark::State& state)
 {
-    RawWindow w;
-    waitExposed(w);
+    bench::RawWindow w(QSize(W, H), Qt::black, Qt::Window | Qt::FramelessWindowHint);
+    bench::showAndWaitExposed(w);
     QPen pen(QColor(255, 255, 0), 5);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
