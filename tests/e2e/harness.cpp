@@ -655,6 +655,14 @@ int pixelCount(const QImage& image, QRgb colour, QRect area, int tolerance) {
     return count;
 }
 
+int darkPixels(const QImage& image, QRect area, int below) {
+    const QRect r = (area.isNull() ? image.rect() : area).intersected(image.rect());
+    int dark = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) dark += qGray(image.pixel(x, y)) < below;
+    return dark;
+}
+
 QRgb dominantColour(const QImage& image, QRect area) {
     area = area.isNull() ? image.rect() : area.intersected(image.rect());
     std::unordered_map<QRgb, int> counts;

@@ -240,6 +240,8 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000, int
 // Pixels in area (the whole image if area is null, the default) whose red, green and blue each differ from
 // colour's by at most tolerance. Alpha is ignored.
 int pixelCount(const QImage& image, QRgb colour, QRect area = {}, int tolerance = 0);
+// Pixels in area (the whole image if null) darker than `below` in grey: the ink of text and lines.
+int darkPixels(const QImage& image, QRect area = {}, int below = 100);
 // The most frequent colour in area (the whole image if null), alpha set to opaque.
 QRgb dominantColour(const QImage& image, QRect area = {});
 

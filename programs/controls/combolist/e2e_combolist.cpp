@@ -11,15 +11,6 @@ namespace {
 const QRect kField(16 + 4, 16 + 3, 113 - 30, 21 - 6);
 const QPoint kArrow(16 + 113 - 8, 16 + 10);
 
-int inkIn(const QImage& shot, const QRect& area)
-{
-    int ink = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ink += qGray(shot.pixel(x, y)) < 100;
-    return ink;
-}
-
 } // namespace
 
 TEST(ComboListOnScreen, AltOClearsAndEnterAddsOneItemToTheDropDown)
@@ -35,15 +26,15 @@ TEST(ComboListOnScreen, AltOClearsAndEnterAddsOneItemToTheDropDown)
     // Once painted: "Combo1" in the light edit field.
     ASSERT_TRUE(e2e::waitUntil([&] {
         const QImage shot = w.screenshot();
-        return qGray(e2e::dominantColour(shot, kField)) > 200 && inkIn(shot, kField) > 0;
+        return qGray(e2e::dominantColour(shot, kField)) > 200 && e2e::darkPixels(shot, kField) > 0;
     }));
 
     w.key("alt+Cyrillic_o"); // &Очистить
-    EXPECT_TRUE(e2e::waitUntil([&] { return inkIn(w.screenshot(), kField) == 0; }));
+    EXPECT_TRUE(e2e::waitUntil([&] { return e2e::darkPixels(w.screenshot(), kField) == 0; }));
 
     w.type("абв");
     w.key("Return"); // the default button, &Добавить
-    EXPECT_TRUE(e2e::waitUntil([&] { return inkIn(w.screenshot(), kField) > 0; }));
+    EXPECT_TRUE(e2e::waitUntil([&] { return e2e::darkPixels(w.screenshot(), kField) > 0; }));
 
     // The list opens below the field with room for its one item only.
     w.click(kArrow.x(), kArrow.y());

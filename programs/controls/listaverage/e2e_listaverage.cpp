@@ -26,15 +26,6 @@ std::vector<int> selectedRowsOfPixels(const QImage& shot)
     return rows;
 }
 
-int inkIn(const QImage& shot, const QRect& area)
-{
-    int ink = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ink += qGray(shot.pixel(x, y)) < 100;
-    return ink;
-}
-
 } // namespace
 
 TEST(ListAverageOnScreen, ClickingASecondItemAndTheButtonShowsTheMean)
@@ -49,7 +40,7 @@ TEST(ListAverageOnScreen, ClickingASecondItemAndTheButtonShowsTheMean)
     ASSERT_TRUE(e2e::waitUntil([&] { return !(first = selectedRowsOfPixels(w.screenshot())).empty(); }));
     const int rowHeight = first.back() - first.front() + 1;
     EXPECT_LT(rowHeight, 40);
-    EXPECT_EQ(inkIn(w.screenshot(), kText1), 0);
+    EXPECT_EQ(e2e::darkPixels(w.screenshot(), kText1), 0);
 
     // A click on the second item adds it to the selection instead of moving it.
     w.click(kList.left() + kList.width() / 2, first.back() + rowHeight / 2);
@@ -58,7 +49,7 @@ TEST(ListAverageOnScreen, ClickingASecondItemAndTheButtonShowsTheMean)
     EXPECT_EQ(both.front(), first.front());
 
     w.click(kCommand1.x(), kCommand1.y());
-    EXPECT_TRUE(e2e::waitUntil([&] { return inkIn(w.screenshot(), kText1) > 0; }));
+    EXPECT_TRUE(e2e::waitUntil([&] { return e2e::darkPixels(w.screenshot(), kText1) > 0; }));
 
     w.close();
     EXPECT_EQ(app.waitForExit(), 0);

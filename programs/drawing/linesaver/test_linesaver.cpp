@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include <testing/inloop.h>
 #include <testing/programrun.h>
 
 #include <QApplication>
@@ -18,56 +19,9 @@ using shell::testing::ProgramRun;
 
 namespace {
 
-// The program never returns from Initialize on its own, so a test acts from inside its
-// drawing loop: each pass ends with DoEvents, which flushes the drawing to the window, so
-// every flush is one paint of the window. Actions run at given paints, counted from the
-// start; a key is posted to end the program if none of them did within a time limit.
-class InLoop : public QObject {
-public:
-    std::map<int, std::function<void()>> at;
-    int paints = 0;
-    bool timedOut = false;
-
-    std::unique_ptr<ProgramRun> start()
-    {
-        qApp->installEventFilter(this);
-        QTimer limit;
-        limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, [this] {
-            timedOut = true;
-            postKey();
-        });
-        limit.start(30000);
-        auto run = ProgramRun::startForm<linesaver::Form1>("linesaver");
-        qApp->removeEventFilter(this);
-        return run;
-    }
-
-    static linesaver::Form1& form()
-    {
-        return static_cast<linesaver::Form1&>(*shell::Program::current().forms().front());
-    }
-    static QWidget* window()
-    {
-        shell::Program* program = shell::Program::running();
-        return program && !program->forms().empty() ? program->forms().front()->window() : nullptr;
-    }
-    static void postKey(int key = Qt::Key_A)
-    {
-        if (QWidget* w = window())
-            QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && watched && watched == window()) {
-            ++paints;
-            if (auto action = at.find(paints); action != at.end())
-                action->second();
-        }
-        return false;
-    }
+// The program loops in Initialize: the test acts from inside the loop (see InLoop).
+struct InLoop : shell::testing::InLoop<linesaver::Form1> {
+    InLoop() : shell::testing::InLoop<linesaver::Form1>("linesaver", 30000) {}
 };
 
 QRgb rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }

@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include <testing/inloop.h>
 #include <testing/programrun.h>
 
 #include <QApplication>
@@ -17,60 +18,9 @@ namespace {
 
 constexpr QRgb yellow = 0xFFFF00;
 
-// The program never returns from Initialize on its own, so a test acts from inside its
-// animation: each step ends with DoEvents, which flushes the drawing to the window, so
-// every flush is one paint of the window. Actions run at given paints, counted from the
-// start (a few paints come before the first step); a key is posted to end the program if
-// nothing else ended the animation within a time limit.
-class InLoop : public QObject {
-public:
-    std::map<int, std::function<void()>> at;
-    std::function<void()> everyPaint;
-    int paints = 0;
-    bool timedOut = false;
-
-    std::unique_ptr<ProgramRun> start()
-    {
-        qApp->installEventFilter(this);
-        QTimer limit;
-        limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, [this] {
-            timedOut = true;
-            postKey();
-        });
-        limit.start(60000);
-        auto run = ProgramRun::startForm<ringsaver::Form1>("ringsaver");
-        qApp->removeEventFilter(this);
-        return run;
-    }
-
-    static ringsaver::Form1& form()
-    {
-        return static_cast<ringsaver::Form1&>(*shell::Program::current().forms().front());
-    }
-    static QWidget* window()
-    {
-        shell::Program* program = shell::Program::running();
-        return program && !program->forms().empty() ? program->forms().front()->window() : nullptr;
-    }
-    static void postKey()
-    {
-        if (QWidget* w = window())
-            QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && watched && watched == window()) {
-            ++paints;
-            if (everyPaint)
-                everyPaint();
-            if (auto action = at.find(paints); action != at.end())
-                action->second();
-        }
-        return false;
-    }
+// The program loops in Initialize: the test acts from inside the loop (see InLoop).
+struct InLoop : shell::testing::InLoop<ringsaver::Form1> {
+    InLoop() : shell::testing::InLoop<ringsaver::Form1>("ringsaver", 60000) {}
 };
 
 QRgb rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }

@@ -14,11 +14,7 @@ QPoint cellCentre(int i)
 int inkIn(const QImage& shot, int i)
 {
     const QPoint c = cellCentre(i);
-    int dark = 0;
-    for (int y = c.y() - 12; y <= c.y() + 12; ++y)
-        for (int x = c.x() - 16; x <= c.x() + 16; ++x)
-            dark += qGray(shot.pixel(x, y)) < 100;
-    return dark;
+    return e2e::darkPixels(shot, QRect(c.x() - 16, c.y() - 12, 33, 25));
 }
 
 } // namespace
