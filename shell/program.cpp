@@ -4,6 +4,8 @@
 #include "surface.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QStyleFactory>
 
 #include <cstdio>
@@ -200,6 +202,11 @@ void Program::flush()
 
 void setUpApplication(QApplication& app)
 {
+    // Qt's own texts (a text box's context menu, say) in Russian, like everything else.
+    static QTranslator translator;
+    if (translator.isEmpty()
+        && translator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&translator);
     app.setQuitOnLastWindowClosed(false);
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(fusion);

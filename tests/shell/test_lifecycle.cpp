@@ -333,3 +333,9 @@ TEST_F(Lifecycle, TabPassesOverDisabledControlsAndStopsOnceInAnOptionGroup)
     }
     EXPECT_EQ(order, (std::vector<QString>{"Option2", "Command1", "Text1"}));
 }
+
+TEST(Application, QtsOwnTextsAreRussian)
+{
+    // The context menu of a text box, for one.
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Copy"), QString("&Копировать"));
+}
