@@ -394,6 +394,8 @@ void Form::show()
     applyWindowState();
     w->watchExposure();
     waitUntilExposed();
+    // A key or a close while the window was being mapped may have ended the program.
+    Program::current().checkEnded();
     if (!window_)
         return;
     w->repaint();
@@ -411,11 +413,14 @@ void Form::show()
 void Form::waitUntilExposed()
 {
     // Show returns with the window visible and painted: wait for the window system to map
-    // it. Input waits meanwhile; only the window system's own events are processed.
+    // it. Input is not held back meanwhile: Qt keeps input it was told to exclude in a queue
+    // of its own that it reads again only when the next event from the window system comes,
+    // so a close request or a key arriving now could wait for the next mouse move. A handler
+    // that input raises here runs nested, as in DoEvents.
     QElapsedTimer timer;
     timer.start();
     while (window_ && window_->windowHandle() && !window_->windowHandle()->isExposed() && timer.elapsed() < 3000) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (!window_->windowHandle()->isExposed())
             QThread::msleep(1);
     }
@@ -428,7 +433,7 @@ void Form::waitUntilExposed()
         quiet.start();
         int seen = mappingExposures_;
         while (window_ && quiet.elapsed() < 50 && timer.elapsed() < 3000) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
             if (mappingExposures_ != seen) {
                 seen = mappingExposures_;
                 quiet.restart();

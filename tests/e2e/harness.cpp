@@ -16,6 +16,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <unordered_map>
@@ -507,18 +508,31 @@ void requestClose(const std::string& display, unsigned long id) {
 void Window::close() const {
     // The request the close box makes: the program is asked politely and may refuse. xdotool of
     // Debian 12 has no such request (windowclose destroys the window), and a key binding such as
-    // Alt+F4 now and then loses the key between xdotool and the window manager. Under heavy load a
-    // request can go unanswered too; like a user, the harness asks again while the window stays.
+    // Alt+F4 now and then loses the key between xdotool and the window manager. A request soon
+    // after a program has drawn its first window is now and then not seen by Qt at all (the
+    // program, idle in its event loop, gets no close event); like a user, the harness asks again
+    // while the window stays.
     // A program that answers with a window of its own (a question before closing) has heard it:
     // the request is repeated only while the window stays and no new window has appeared.
     const auto visibleWindows = [&] {
+        std::set<std::string> ids;
         const CommandResult r = runCommand({"xdotool", "search", "--onlyvisible", "--name", ""}, display_->environment());
-        return r.out;
+        std::istringstream lines(r.out);
+        for (std::string id; std::getline(lines, id);)
+            if (!trimmed(id).empty()) ids.insert(trimmed(id));
+        return ids;
     };
-    const std::string before = visibleWindows();
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::set<std::string> before = visibleWindows();
+    const auto answered = [&] {
+        if (!visible()) return true;
+        for (const std::string& id : visibleWindows())
+            if (!before.count(id)) return true;
+        return false;
+    };
+    for (int attempt = 0; attempt < 5; ++attempt) {
         requestClose(display_->name(), id_);
-        if (waitUntil([&] { return !visible() || visibleWindows() != before; }, 1500, 100)) return;
+        if (waitUntil(answered, 1500, 100)) return;
+        std::cerr << "[e2e] close of window " << id_ << " unanswered, asking again\n";
     }
 }
 

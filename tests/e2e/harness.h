@@ -179,7 +179,7 @@ public:
     // within timeoutMs (a window of fixed size keeps its own).
     bool resize(int width, int height, int timeoutMs = 2000) const;
     // Closes the window as a user does with its close box, which asks the program politely
-    // (WM_DELETE_WINDOW); asks again while the window stays, at most three times. A program that
+    // (WM_DELETE_WINDOW); asks again while the window stays, at most five times. A program that
     // keeps its window (it asks first, say) answers with its own window meanwhile.
     void close() const;
 
