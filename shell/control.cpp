@@ -236,13 +236,14 @@ bool Control::filterEvent(QEvent* event)
         const float x = float(at.x());
         const float y = float(at.y());
         const int16_t shift = shiftState(me->modifiers());
+        const int16_t button = mouseButton(me->button());
         if (event->type() == QEvent::MouseButtonPress) {
             pressed_ = me->button() == Qt::LeftButton;
             if (onMouseDown)
-                fire([&] { onMouseDown(mouseButton(me->button()), shift, x, y); });
+                fire([this, button, shift, x, y] { onMouseDown(button, shift, x, y); });
         } else if (event->type() == QEvent::MouseButtonRelease) {
             if (onMouseUp)
-                fire([&] { onMouseUp(mouseButton(me->button()), shift, x, y); });
+                fire([this, button, shift, x, y] { onMouseUp(button, shift, x, y); });
             const bool click = pressed_ && me->button() == Qt::LeftButton && inputWidget()
                                && inputWidget()->rect().contains(me->position().toPoint());
             pressed_ = false;
@@ -252,7 +253,8 @@ bool Control::filterEvent(QEvent* event)
             if (clickFromMouse() && onDblClick)
                 fire(onDblClick);
         } else if (onMouseMove) {
-            fire([&] { onMouseMove(mouseButtons(me->buttons()), shift, x, y); });
+            const int16_t buttons = mouseButtons(me->buttons());
+            fire([this, buttons, shift, x, y] { onMouseMove(buttons, shift, x, y); });
         }
         return false;
     }

@@ -197,7 +197,7 @@ protected:
         if ((focus == nullptr || focus == this) && form_.onKeyDown) {
             const int16_t code = keyCode(e);
             const int16_t shift = shiftState(e->modifiers());
-            Program::current().dispatch([&] { form_.onKeyDown(code, shift); });
+            Program::current().dispatch([this, code, shift] { form_.onKeyDown(code, shift); });
         }
     }
     void keyReleaseEvent(QKeyEvent* e) override
@@ -206,7 +206,7 @@ protected:
         if ((focus == nullptr || focus == this) && form_.onKeyUp) {
             const int16_t code = keyCode(e);
             const int16_t shift = shiftState(e->modifiers());
-            Program::current().dispatch([&] { form_.onKeyUp(code, shift); });
+            Program::current().dispatch([this, code, shift] { form_.onKeyUp(code, shift); });
         }
     }
 
@@ -233,7 +233,7 @@ private:
         const float x = float(at.x());
         const float y = float(at.y());
         const int16_t shift = shiftState(e->modifiers());
-        Program::current().dispatch([&] { handler(buttons, shift, x, y); });
+        Program::current().dispatch([handler, buttons, shift, x, y] { handler(buttons, shift, x, y); });
     }
 
     Form& form_;
@@ -393,9 +393,12 @@ void Form::show()
         return;
     applyWindowState();
     w->watchExposure();
-    waitUntilExposed();
-    // A key or a close while the window was being mapped may have ended the program.
-    Program::current().checkEnded();
+    {
+        // Input that comes while the window is being mapped waits, as it does while any
+        // handler runs, and is handled once the running handler returns or yields.
+        const Program::InputHold hold(Program::current());
+        waitUntilExposed();
+    }
     if (!window_)
         return;
     w->repaint();
@@ -413,10 +416,9 @@ void Form::show()
 void Form::waitUntilExposed()
 {
     // Show returns with the window visible and painted: wait for the window system to map
-    // it. Input is not held back meanwhile: Qt keeps input it was told to exclude in a queue
-    // of its own that it reads again only when the next event from the window system comes,
-    // so a close request or a key arriving now could wait for the next mouse move. A handler
-    // that input raises here runs nested, as in DoEvents.
+    // it. All events are read meanwhile (Qt would keep input it was told to exclude in a
+    // queue it reads again only when the next event comes: a close request could wait for
+    // the next mouse move), and the program holds back the handlers that input raises.
     QElapsedTimer timer;
     timer.start();
     while (window_ && window_->windowHandle() && !window_->windowHandle()->isExposed() && timer.elapsed() < 3000) {

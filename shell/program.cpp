@@ -82,6 +82,10 @@ void Program::dispatch(const std::function<void()>& handler)
 {
     if (ending_ || !handler)
         return;
+    if (holds_ > 0) {
+        heldBack_.push_back(handler);
+        return;
+    }
     ++depth_;
     try {
         handler();
@@ -94,9 +98,25 @@ void Program::dispatch(const std::function<void()>& handler)
     }
     --depth_;
     if (depth_ == 0 && !ending_) {
+        runHeldBack();
         flush();
         finishIfNoFormLeft();
     }
+}
+
+void Program::runHeldBack()
+{
+    while (!heldBack_.empty() && holds_ == 0 && !ending_) {
+        const std::function<void()> next = heldBack_.front();
+        heldBack_.erase(heldBack_.begin());
+        dispatch(next);
+    }
+}
+
+Program::InputHold::~InputHold()
+{
+    if (--program_.holds_ == 0 && program_.depth_ == 0 && !program_.ending_)
+        program_.runHeldBack();
 }
 
 void Program::end(int exitCode)
@@ -116,6 +136,13 @@ void Program::doEvents()
     flush();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     checkEnded();
+    // Input held back while a window was being shown is waiting too.
+    while (!heldBack_.empty() && holds_ == 0) {
+        const std::function<void()> next = heldBack_.front();
+        heldBack_.erase(heldBack_.begin());
+        dispatch(next);
+        checkEnded();
+    }
 }
 
 void Program::checkEnded() const

@@ -65,6 +65,19 @@ public:
     void checkEnded() const;
     bool inHandler() const { return depth_ > 0; }
 
+    // While held, the handlers of events that come from outside wait in a queue, in order,
+    // and run once the hold ends and no handler is running (or at the next DoEvents).
+    class InputHold {
+    public:
+        explicit InputHold(Program& program) : program_(program) { ++program_.holds_; }
+        ~InputHold();
+        InputHold(const InputHold&) = delete;
+        InputHold& operator=(const InputHold&) = delete;
+
+    private:
+        Program& program_;
+    };
+
     MessageBoxes& messageBoxes() const { return *boxes_; }
     // Replaces the message boxes (tests answer them from a script); nullptr restores windows.
     void setMessageBoxes(MessageBoxes* boxes);
@@ -85,10 +98,13 @@ private:
     void report(const RuntimeError& error);
     void finishIfNoFormLeft();
     void closeAllWindows();
+    void runHeldBack();
 
     QString title_;
     std::vector<std::unique_ptr<Form>> forms_;
     int depth_ = 0;
+    int holds_ = 0;
+    std::vector<std::function<void()>> heldBack_;
     bool ending_ = false;
     bool ended_ = false;
     bool started_ = false;

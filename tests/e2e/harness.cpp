@@ -508,10 +508,9 @@ void requestClose(const std::string& display, unsigned long id) {
 void Window::close() const {
     // The request the close box makes: the program is asked politely and may refuse. xdotool of
     // Debian 12 has no such request (windowclose destroys the window), and a key binding such as
-    // Alt+F4 now and then loses the key between xdotool and the window manager. A request soon
-    // after a program has drawn its first window is now and then not seen by Qt at all (the
-    // program, idle in its event loop, gets no close event); like a user, the harness asks again
-    // while the window stays.
+    // Alt+F4 now and then loses the key between xdotool and the window manager. Qt, too, now and
+    // then keeps a close request in its queue of held-back input until the next event from the
+    // window system comes; like a user, the harness asks again while the window stays.
     // A program that answers with a window of its own (a question before closing) has heard it:
     // the request is repeated only while the window stays and no new window has appeared.
     const auto visibleWindows = [&] {

@@ -339,3 +339,30 @@ TEST(Application, QtsOwnTextsAreRussian)
     // The context menu of a text box, for one.
     EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Copy"), QString("&Копировать"));
 }
+
+TEST_F(Lifecycle, InputThatComesWhileAWindowIsShownWaitsForTheRunningHandler)
+{
+    start();
+    Program& program = run->program();
+    g_log.clear();
+    program.dispatch([&] {
+        g_log.push_back("handler");
+        {
+            const Program::InputHold hold(program);
+            // A click while the window is being mapped: held back, not run nested.
+            program.dispatch([] { g_log.push_back("click"); });
+            program.dispatch([] { g_log.push_back("key"); });
+        }
+        g_log.push_back("handler goes on");
+    });
+    EXPECT_EQ(g_log, (Log{"handler", "handler goes on", "click", "key"}));
+
+    // Outside any handler the held events run as soon as the hold ends.
+    g_log.clear();
+    {
+        const Program::InputHold hold(program);
+        program.dispatch([] { g_log.push_back("close"); });
+        EXPECT_TRUE(g_log.empty());
+    }
+    EXPECT_EQ(g_log, (Log{"close"}));
+}
