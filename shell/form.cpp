@@ -197,7 +197,7 @@ protected:
         if ((focus == nullptr || focus == this) && form_.onKeyDown) {
             const int16_t code = keyCode(e);
             const int16_t shift = shiftState(e->modifiers());
-            Program::current().dispatch([this, code, shift] { form_.onKeyDown(code, shift); });
+            Program::current().dispatch([&form = form_, code, shift] { form.onKeyDown(code, shift); });
         }
     }
     void keyReleaseEvent(QKeyEvent* e) override
@@ -206,7 +206,7 @@ protected:
         if ((focus == nullptr || focus == this) && form_.onKeyUp) {
             const int16_t code = keyCode(e);
             const int16_t shift = shiftState(e->modifiers());
-            Program::current().dispatch([this, code, shift] { form_.onKeyUp(code, shift); });
+            Program::current().dispatch([&form = form_, code, shift] { form.onKeyUp(code, shift); });
         }
     }
 
