@@ -1,8 +1,13 @@
 #include "messageboxes.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -35,6 +40,12 @@ int WindowMessageBoxes::ask(const QString& prompt, int buttons, const QString& t
         QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
+    }
+    // Wide enough that the window manager shows the whole title (with room for its buttons).
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title);
+        grid->addItem(new QSpacerItem(std::max(180, titleWidth + 110), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
     box.exec();
     if (yes && box.clickedButton() == yes)
