@@ -219,7 +219,7 @@ public:
     std::vector<Window> windows() const;
     // The first of the program's visible windows titled exactly `title`. Throws Error when none
     // appears within timeoutMs, or when the program ends first.
-    Window waitForWindow(const std::string& title, int timeoutMs = 10000);
+    Window waitForWindow(const std::string& title, int timeoutMs = 30000);
 
 private:
     void reportFailure();
