@@ -81,6 +81,10 @@ private:
 using Integer = Whole<int16_t>; // 16-bit signed
 using Long = Whole<int32_t>;    // 32-bit signed
 
+// Truth values are 16-bit integers: True is -1, False 0, and any non-zero value tests true.
+constexpr int16_t True = -1;
+constexpr int16_t False = 0;
+
 // Whole-number division (\) and remainder (mod); a zero divisor is a division-by-zero error.
 long long IntDiv(long long a, long long b);
 long long Mod(long long a, long long b);

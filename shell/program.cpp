@@ -137,12 +137,8 @@ void Program::doEvents()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     checkEnded();
     // Input held back while a window was being shown is waiting too.
-    while (!heldBack_.empty() && holds_ == 0) {
-        const std::function<void()> next = heldBack_.front();
-        heldBack_.erase(heldBack_.begin());
-        dispatch(next);
-        checkEnded();
-    }
+    runHeldBack();
+    checkEnded();
 }
 
 void Program::checkEnded() const

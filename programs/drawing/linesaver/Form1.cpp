@@ -4,11 +4,6 @@ namespace linesaver {
 
 using namespace shell;
 
-namespace {
-constexpr int16_t True = -1;
-constexpr int16_t False = 0;
-} // namespace
-
 Form1::Form1() : Form("Form1")
 {
     design(4680, 3195).caption("Form1").borderStyle(0).showInTaskbar(false);

@@ -5,8 +5,6 @@ namespace ringsaver {
 using namespace shell;
 
 namespace {
-constexpr int16_t True = -1;
-constexpr int16_t False = 0;
 constexpr Colour Yellow = 0xFFFF;
 } // namespace
 
