@@ -60,6 +60,9 @@ struct Design {
     std::optional<Colour> foreColor;
     std::optional<FontSpec> font;
     std::optional<Picture> picture;
+    // Position in the form's tab order (0 first). Controls without one follow those with one,
+    // in the order of the table.
+    std::optional<int> tabIndex;
     // Properties of the rarer kinds (a data control's Connect, a text box's DataSource...),
     // by their names.
     std::map<QString, QVariant> extra;
@@ -96,6 +99,7 @@ public:
     DesignRow& foreColor(Colour v) { d_.foreColor = v; return *this; }
     DesignRow& font(const FontSpec& v) { d_.font = v; return *this; }
     DesignRow& picture(const Picture& v) { d_.picture = v; return *this; }
+    DesignRow& tabIndex(int v) { d_.tabIndex = v; return *this; }
     DesignRow& in(Control& container) { d_.container = &container; return *this; }
     DesignRow& property(const QString& name, const QVariant& v) { d_.extra[name] = v; return *this; }
 

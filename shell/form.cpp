@@ -14,6 +14,7 @@
 #ifdef SHELL_HAVE_XCB
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #endif
@@ -358,10 +359,9 @@ void Form::load()
             parent = c->designed().container->widget_;
         c->instantiate(parent);
     }
-    // The table order is the tab order.
     QWidget* previous = nullptr;
     bool anyFocus = false;
-    for (Control* c : controls_) {
+    for (Control* c : tabOrder()) {
         QWidget* input = c->widget_ ? c->inputWidget() : nullptr;
         if (!input || input->focusPolicy() == Qt::NoFocus)
             continue;
@@ -469,9 +469,24 @@ void Form::exposed(const QRegion& region)
         window_->update(region);
 }
 
+std::vector<Control*> Form::tabOrder() const
+{
+    // The form table's TabIndex fixes the order; a control without one keeps its place in
+    // the table after those that have one.
+    std::vector<Control*> order = controls_;
+    std::stable_sort(order.begin(), order.end(), [](const Control* a, const Control* b) {
+        const auto& ta = a->designed().tabIndex;
+        const auto& tb = b->designed().tabIndex;
+        if (ta.has_value() != tb.has_value())
+            return ta.has_value();
+        return ta.has_value() && *ta < *tb;
+    });
+    return order;
+}
+
 void Form::focusFirstControl()
 {
-    for (Control* c : controls_) {
+    for (Control* c : tabOrder()) {
         QWidget* input = c->widget_ ? c->inputWidget() : nullptr;
         if (input && (input->focusPolicy() & Qt::TabFocus) && input->isEnabled() && input->isVisibleTo(window_)) {
             input->setFocus(Qt::TabFocusReason);

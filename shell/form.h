@@ -80,8 +80,10 @@ public:
     void setIcon(const Picture& picture);
     void setPicture(const Picture& p) override;
 
-    // The controls in table order (which is also the tab order); by name and index.
+    // The controls in table order; by name and index.
     const std::vector<Control*>& controls() const { return controls_; }
+    // The controls in tab order: by their TabIndex, then in table order.
+    std::vector<Control*> tabOrder() const;
     Control* control(const QString& name, int index = -1) const;
     // The live window; nullptr while the form is not loaded.
     QWidget* window() const;
