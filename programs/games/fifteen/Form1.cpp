@@ -1,5 +1,7 @@
 #include "Form1.h"
 
+#include <utility>
+
 namespace fifteen {
 
 using namespace shell;
@@ -46,6 +48,16 @@ void Form1::cmdNewState_Click()
             if (Pool[j] >= Drawn[n])
                 Pool[j] = Pool[j + 1];
     }
+    // Half of all orders are odd permutations, which no sequence of moves brings back to
+    // order. Swapping the tiles of cells 13 and 14 makes such an order even: every order that
+    // can be solved stays equally likely, and no other is dealt.
+    int inversions = 0;
+    for (int i = 1; i <= 15; ++i)
+        for (int j = i + 1; j <= 15; ++j)
+            if (Drawn[i] > Drawn[j])
+                ++inversions;
+    if (inversions % 2 != 0)
+        std::swap(Drawn[14], Drawn[15]);
     for (int i = 0; i <= 14; ++i) {
         lblCell[i].setCaption(CStr(Drawn[i + 1].value()));
         Board[i / 4][i % 4] = Drawn[i + 1];

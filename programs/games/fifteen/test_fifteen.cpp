@@ -113,22 +113,30 @@ TEST_F(Fifteen, ASequenceOfMovesKeepsBoardAndCaptionsInStep)
     EXPECT_EQ(values.size(), 16u);
 }
 
-TEST_F(Fifteen, ShuffleDealsAPermutationWithCellFifteenEmpty)
+TEST_F(Fifteen, EveryShuffleDealsASolvablePermutationWithCellFifteenEmpty)
 {
     std::set<std::vector<QString>> seen;
-    for (int round = 0; round < 20; ++round) {
+    std::set<QString> expected;
+    for (int v = 1; v <= 15; ++v)
+        expected.insert(QString::number(v));
+    for (int round = 0; round < 400; ++round) {
         run->click("cmdNewState");
         expectBoardMatchesCaptions();
-        EXPECT_EQ(caption(15), "");
+        ASSERT_EQ(caption(15), "") << "deal " << round;
         std::set<QString> tiles;
         for (int i = 0; i < 15; ++i)
             tiles.insert(caption(i));
-        std::set<QString> expected;
-        for (int v = 1; v <= 15; ++v)
-            expected.insert(QString::number(v));
-        EXPECT_EQ(tiles, expected);
+        ASSERT_EQ(tiles, expected) << "deal " << round;
+        // With the empty cell at the bottom right, an order can be solved exactly when it is
+        // an even permutation of 1 to 15.
+        int inversions = 0;
+        for (int i = 0; i < 15; ++i)
+            for (int j = i + 1; j < 15; ++j)
+                if (caption(i).toInt() > caption(j).toInt())
+                    ++inversions;
+        ASSERT_EQ(inversions % 2, 0) << "deal " << round << " cannot be solved";
         seen.insert(captions());
     }
-    // Reseeded from the clock each time: twenty deals are not all the same.
-    EXPECT_GT(seen.size(), 1u);
+    // Reseeded from the clock each time: the deals are not all the same.
+    EXPECT_GT(seen.size(), 300u);
 }
