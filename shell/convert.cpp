@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <locale.h>
 #include <optional>
 
 namespace shell {
@@ -113,16 +114,22 @@ Double CDbl(const QString& text)
     const double value = locale.toDouble(t, &ok);
     if (ok && std::isfinite(value))
         return Double(value);
-    // Well-formed but beyond the double range ("1E400") is an overflow; anything else does
-    // not read as a number.
+    // Well-formed but beyond the double range: too large ("1E400") is an overflow, too small
+    // ("1E-400") reads as 0 or the nearest subnormal. Anything else does not read as a number.
+    // The C library reads it in the C locale whatever the process's locale is.
     QString c = t;
     c.replace(decimal, QStringLiteral("."));
     const QByteArray bytes = c.toLatin1();
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
     char* end = nullptr;
     errno = 0;
-    const double parsed = std::strtod(bytes.constData(), &end);
-    if (end && *end == '\0' && end != bytes.constData() && errno == ERANGE && std::isinf(parsed))
-        raise(ErrorCode::Overflow);
+    const double parsed = strtod_l(bytes.constData(), &end, cLocale);
+    if (end && *end == '\0' && end != bytes.constData() && errno == ERANGE) {
+        if (std::isinf(parsed))
+            raise(ErrorCode::Overflow);
+        if (std::fabs(parsed) < std::numeric_limits<double>::min())
+            return Double(parsed);
+    }
     raise(ErrorCode::TypeMismatch);
 }
 

@@ -1,11 +1,30 @@
 #pragma once
 // Paths as the programs write them, carried onto this system: the backslash is the
 // separator, and a drive "C:\" stands for the user's home folder.
+//
+// Only the separators the program itself wrote are converted. The program folder and the
+// home folder are real folders: their names are kept character for character, a "\" in them
+// included. File names are bytes on this system and need not be UTF-8; a path travels in a
+// QString losslessly through decodePath/encodePath (a byte that is not part of well-formed
+// UTF-8 becomes one of the unpaired low surrogates U+DC80..U+DCFF, and back).
 
+#include <QByteArray>
 #include <QString>
 
 namespace shell {
 
+// The path on this system of a path the program wrote: "C:\x" is x in the home folder;
+// "App.Path + \x" keeps the program folder as it is and converts the separators of "\x".
 QString systemPath(const QString& path);
+
+// The user's home folder: $HOME, or, where HOME is unset or empty, the account's home folder
+// from the password database. Raises "path not found" (76) when there is none.
+QString homeFolder();
+
+// The folder of the running executable, without a trailing separator ("/" stays "/").
+QString executableFolder();
+
+QString decodePath(const QByteArray& bytes);
+QByteArray encodePath(const QString& path);
 
 } // namespace shell

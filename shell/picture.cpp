@@ -1,4 +1,5 @@
 #include "picture.h"
+#include "datafile.h"
 #include "errors.h"
 #include "paths.h"
 
@@ -60,15 +61,8 @@ Picture LoadPicture(const QString& path)
     if (path.isEmpty())
         return {};
     const QString file = systemPath(path);
-    QFileInfo info(file);
-    if (!info.exists())
-        raise(ErrorCode::FileNotFound, file);
-    if (info.isDir())
-        raise(ErrorCode::PathFileAccess, file);
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        raise(ErrorCode::PermissionDenied, file);
-    const QByteArray bytes = f.readAll();
+    // Only a regular file, and none larger than any picture a program shows.
+    const QByteArray bytes = readDataFile(file, MaxDataFileBytes, ErrorCode::InvalidPicture);
 
     // Icon and cursor files share one layout: reserved 0, then type 1 (icon) or 2 (cursor).
     Picture::Kind kind = Picture::Kind::Bitmap;
@@ -134,23 +128,9 @@ void SavePicture(const Picture& picture, const QString& path)
 {
     if (picture.isNull())
         raise(ErrorCode::InvalidPicture);
-    const QString file = systemPath(path);
-    QFileInfo info(file);
-    if (info.isDir())
-        raise(ErrorCode::PathFileAccess, file);
-    if (!info.dir().exists())
-        raise(ErrorCode::PathNotFound, file);
-    // A read-only file is one the owner may not write; root could write it anyway, so the
-    // permission bit decides, not the process's rights.
-    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
-        raise(ErrorCode::PermissionDenied, file);
-    // Written beside and renamed over the old file, so a failure never leaves half a bitmap.
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
-        raise(ErrorCode::PermissionDenied, file);
-    const QByteArray bytes = encodeBmp24(picture.image());
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        raise(ErrorCode::PathFileAccess, file);
+    // Written beside and renamed over the old file, so a failure never leaves half a bitmap;
+    // a read-only file is refused by its permission bit.
+    replaceFile(systemPath(path), encodeBmp24(picture.image()));
 }
 
 } // namespace shell

@@ -2,6 +2,7 @@
 #include "appicon.h"
 #include "form.h"
 #include "surface.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -9,6 +10,7 @@
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <optional>
 
 namespace shell {
 
@@ -241,7 +243,15 @@ void setUpApplication(QApplication& app)
 
 int run(const QString& title, const std::function<void()>& startup, int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // No program takes a command line, Qt's own options (-platform, -display, -stylesheet, ...)
+    // included: the application object sees the program's name alone.
+    (void)argc;
+    static char* qtArgv[] = {argv && argv[0] ? argv[0] : const_cast<char*>("program"), nullptr};
+    static int qtArgc = 1;
+    const QByteArray name = title.toUtf8();
+    std::optional<PlatformGuard> guard(std::in_place, name.constData());
+    QApplication app(qtArgc, qtArgv);
+    guard.reset();
     app.setApplicationName(title);
     setUpApplication(app);
     Program program(title);

@@ -1,4 +1,5 @@
 #include "runtime.h"
+#include "paths.h"
 #include "convert.h"
 #include "program.h"
 #include "units.h"
@@ -72,7 +73,7 @@ QString& overridePath()
 
 QString Path()
 {
-    QString dir = overridePath().isEmpty() ? QCoreApplication::applicationDirPath() : overridePath();
+    QString dir = overridePath().isEmpty() ? executableFolder() : overridePath();
     while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
         dir.chop(1);
     return dir;

@@ -1,0 +1,264 @@
+// The real programs in hostile surroundings.
+//
+// The table: each program is started, from a folder of its own, with each of its data files
+// missing, empty, cut short, a folder, a FIFO or a link to /dev/zero. Every time the program
+// must report the run-time error in its error box and, once the box is answered, exit with
+// status 1, within seconds: never a crash, never a hang.
+//
+// Besides: a program with no display says so in Russian and exits with status 1; Qt's own
+// command-line options change nothing; a program folder whose name is not UTF-8 and holds a
+// backslash still has its files.
+#include <harness.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Pictures (bitmap, GIF, icon, cursor files) have fixed error numbers; a database or a
+// spreadsheet reports what its engine finds, any run-time error.
+enum class Kind { Picture, Other };
+
+struct Row {
+    const char* program;
+    std::vector<const char*> files;  // the data files it reads from its folder at start-up
+    Kind kind = Kind::Picture;
+};
+
+// One row per program that reads data files. Programs that read none have no row.
+const std::vector<Row> programs = {
+    {"checkstyles", {"Mbx01.ico", "Mbx03.ico"}},
+};
+
+enum class Fault { Missing, Empty, Truncated, Folder, Fifo, DevZero };
+
+struct FaultInfo {
+    Fault fault;
+    const char* name;
+    int pictureError;  // the error a picture file gives
+};
+
+const FaultInfo faults[] = {
+    {Fault::Missing, "missing", 53},  {Fault::Empty, "empty", 481}, {Fault::Truncated, "truncated", 481},
+    {Fault::Folder, "folder", 75},    {Fault::Fifo, "fifo", 75},    {Fault::DevZero, "devzero", 75},
+};
+
+std::string binDir()
+{
+    const char* bin = std::getenv("FORMSUITE_BIN_DIR");
+    return bin ? bin : "";
+}
+
+bool built(const std::string& program) { return ::access((fs::path(binDir()) / program).c_str(), X_OK) == 0; }
+
+std::string readAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeAll(const fs::path& p, const std::string& bytes)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A program folder of its own: the executable and its good data files copied in (a copy, not a
+// link: the program finds its folder from its own executable).
+fs::path programFolder(const fs::path& base, const Row& row)
+{
+    fs::create_directories(base);
+    fs::copy_file(fs::path(binDir()) / row.program, base / row.program);
+    for (const char* file : row.files)
+        fs::copy_file(fs::path(binDir()) / file, base / file);
+    return base;
+}
+
+void spoil(const fs::path& file, Fault fault)
+{
+    const std::string good = readAll(file);
+    fs::remove(file);
+    switch (fault) {
+    case Fault::Missing:
+        break;
+    case Fault::Empty:
+        writeAll(file, "");
+        break;
+    case Fault::Truncated:
+        writeAll(file, good.substr(0, good.size() / 2));
+        break;
+    case Fault::Folder:
+        fs::create_directory(file);
+        break;
+    case Fault::Fifo:
+        ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+        break;
+    case Fault::DevZero:
+        fs::create_symlink("/dev/zero", file);
+        break;
+    }
+}
+
+// The display all cases share: one X server for the whole table.
+e2e::Display& display()
+{
+    static e2e::Display d;
+    return d;
+}
+
+struct Case {
+    const Row* row;
+    const char* file;
+    FaultInfo fault;
+};
+
+std::vector<Case> cases()
+{
+    std::vector<Case> all;
+    for (const Row& row : programs)
+        for (const char* file : row.files)
+            for (const FaultInfo& f : faults)
+                all.push_back({&row, file, f});
+    return all;
+}
+
+std::string caseName(const testing::TestParamInfo<Case>& info)
+{
+    std::string name = std::string(info.param.row->program) + "_" + info.param.file + "_" + info.param.fault.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.row->program << " with " << c.file << " " << c.fault.name; }
+
+class DataFiles : public testing::TestWithParam<Case> {};
+
+} // namespace
+
+TEST_P(DataFiles, ABadDataFileIsARunTimeErrorAndStatusOne)
+{
+    const Case& c = GetParam();
+    if (!built(c.row->program))
+        GTEST_SKIP() << c.row->program << " is not built here";
+    E2E_SKIP_UNLESS_READY(display());
+
+    e2e::TempDir dir("formsuite-hostile");
+    const fs::path folder = programFolder(dir.path() / "bin", *c.row);
+    spoil(folder / c.file, c.fault.fault);
+
+    e2e::App app(display(), (folder / c.row->program).string());
+    // The error box carries the program's title.
+    e2e::Window box = app.waitForWindow(c.row->program, 10000);
+    box.key("Return");
+    EXPECT_EQ(app.waitForExit(5000), 1);
+
+    const std::string out = app.output();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex("Ошибка ([0-9]+)"))) << out;
+    if (c.row->kind == Kind::Picture)
+        EXPECT_EQ(std::stoi(m[1]), c.fault.pictureError) << out;
+    EXPECT_NE(out.find(c.file), std::string::npos) << "the message names the file: " << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DataFiles, testing::ValuesIn(cases()), caseName);
+
+// --- no display ----------------------------------------------------------------------------------
+
+namespace {
+
+e2e::Environment withoutDisplay()
+{
+    e2e::Environment env = e2e::currentEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        env.erase(name);
+    env["LANG"] = env["LC_ALL"] = "ru_RU.UTF-8";
+    return env;
+}
+
+} // namespace
+
+TEST(NoDisplay, SaysWhyInRussianAndExitsWithStatusOne)
+{
+    if (!built("pressme"))
+        GTEST_SKIP() << "pressme is not built here";
+    const std::string pressme = (fs::path(binDir()) / "pressme").string();
+    struct Probe {
+        const char* what;
+        e2e::Environment env;
+        std::vector<std::string> args;
+        std::string says;
+    };
+    e2e::Environment none = withoutDisplay();
+    e2e::Environment deadServer = none;
+    deadServer["DISPLAY"] = ":59999";
+    e2e::Environment noPlugin = none;
+    noPlugin["QT_QPA_PLATFORM"] = "nosuchplatform";
+    const Probe probes[] = {
+        {"DISPLAY unset", none, {}, "переменная DISPLAY не задана"},
+        {"no server", deadServer, {}, "нет связи с дисплеем «:59999»"},
+        {"no platform plugin", noPlugin, {}, "«nosuchplatform»"},
+        // Qt's -display is not taken from the command line: DISPLAY is still what is missing.
+        {"-display given", none, {"-display", ":59999"}, "переменная DISPLAY не задана"},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.what);
+        std::vector<std::string> argv = {pressme};
+        argv.insert(argv.end(), p.args.begin(), p.args.end());
+        const e2e::CommandResult r = e2e::runCommand(argv, p.env, 10000);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("pressme: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(p.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Reinstalling"), std::string::npos) << r.err;
+    }
+}
+
+// --- the command line ---------------------------------------------------------------------------
+
+TEST(CommandLine, QtsOwnOptionsChangeNothing)
+{
+    if (!built("pressme"))
+        GTEST_SKIP() << "pressme is not built here";
+    E2E_SKIP_UNLESS_READY(display());
+    e2e::TempDir dir("formsuite-hostile");
+    writeAll(dir.path() / "style.qss", "* { background: red; }");
+    e2e::AppOptions options;
+    options.args = {"-platform", "nosuchplatform", "-stylesheet", (dir.path() / "style.qss").string(), "-reverse",
+                    "-qwindowtitle", "Чужой"};
+    e2e::App app(display(), "pressme", options);
+    e2e::Window w = app.waitForWindow("Form1", 10000);
+    EXPECT_LT(e2e::pixelCount(w.screenshot(), qRgb(255, 0, 0), {}, 10), 20) << "the style sheet was applied";
+    w.close();
+    EXPECT_EQ(app.waitForExit(), 0);
+}
+
+// --- a program folder with a name of its own ----------------------------------------------------
+
+TEST(ProgramFolder, ANameThatIsNotUtf8AndHoldsABackslashStillHoldsTheFiles)
+{
+    const Row& row = programs.front();
+    if (!built(row.program))
+        GTEST_SKIP() << row.program << " is not built here";
+    E2E_SKIP_UNLESS_READY(display());
+    e2e::TempDir dir("formsuite-hostile");
+    const fs::path folder = programFolder(dir.path() / "\xff\xfe папка\\bin", row);
+    e2e::App app(display(), (folder / row.program).string());
+    // The main window comes, not an error box.
+    e2e::Window w = app.waitForWindow("Состояния и стили флажка", 10000);
+    EXPECT_TRUE(app.windows().size() == 1) << app.output();
+    w.close();
+    EXPECT_EQ(app.waitForExit(), 0) << app.output();
+}
