@@ -1,0 +1,98 @@
+#pragma once
+// The run time's file functions, carried onto this system, and the folder readings the
+// drive, folder and file lists are built on.
+//
+// Attributes: read-only (1) means the owner may not write the entry; hidden (2) a name that
+// begins with "."; system (4) never occurs; a folder is 16; every other entry counts as
+// archive (32). The attributes are those of the entry itself: a symbolic link has no
+// permissions of its own, so it is never read-only, and its target is not looked at.
+//
+// Paths are the system's own ("/data/a.txt", or relative to the current folder). Every
+// function fails as a run-time error with its number before it has changed anything.
+
+#include "wildcard.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+#include <cstdint>
+
+namespace shell {
+
+enum FileAttribute : int {
+    vbNormal = 0,
+    vbReadOnly = 1,
+    vbHidden = 2,
+    vbSystem = 4,
+    vbDirectory = 16,
+    vbArchive = 32,
+};
+
+// Which entry a path names now: its device and inode, and its birth time where the file
+// system keeps one (a file made in place of a deleted one may get the same inode number);
+// or none.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    int64_t bornSeconds = 0;
+    uint32_t bornNanoseconds = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+// The entry itself (a symbolic link, not its target). Never fails: a missing entry gives
+// an identity that exists() not.
+FileIdentity fileIdentity(const QString& path);
+
+// The file's length in bytes (a symbolic link's target's). A file of 2 GiB or more does not
+// fit the 32-bit count: an overflow error, never a wrapped number.
+int32_t FileLen(const QString& path);
+
+// The attribute bits of the entry. With expected, the entry must still be that one: one
+// that was replaced (or removed) since is "file not found".
+int GetAttr(const QString& path, const FileIdentity* expected = nullptr);
+
+// Read-only (1) takes every write permission away; without it the owner gets write
+// permission back and nothing else changes. Hidden, system and archive follow from the
+// name and the kind of entry and are not changed. A symbolic link cannot be made read-only.
+void SetAttr(const QString& path, int attributes, const FileIdentity* expected = nullptr);
+
+// Deletes exactly that one file: a regular file, or a symbolic link as the link itself (its
+// target stays). A folder, a read-only file and anything else are refused. With expected,
+// the entry must still be that one.
+void Kill(const QString& path, const FileIdentity* expected = nullptr);
+
+// The file list's attribute filters. A regular file is listed when every attribute it has
+// among hidden and read-only is switched on, and normal or archive is on (every regular
+// file is both); system files do not occur.
+struct FileFilter {
+    bool archive = true;
+    bool hidden = false;
+    bool normal = true;
+    bool readOnly = true;
+    bool system = false;
+};
+
+// The names of the regular files in folder (symbolic links to regular files included)
+// that match pattern and pass filter, sorted by name without regard to case. A folder that
+// is missing or cannot be read is a run-time error.
+QStringList listFiles(const QString& folder, const NamePattern& pattern, const FileFilter& filter = {});
+
+// The names of the folders in folder (links to folders included), without "." and "..",
+// and without hidden ones (names that begin with "."), sorted as files are.
+QStringList listSubfolders(const QString& folder);
+
+// Sorts names as the lists show them: without regard to case, then by the exact text.
+void sortNames(QStringList& names);
+
+// The absolute, cleaned form of path, relative ones taken from base; no trailing "/"
+// except for the root.
+QString absoluteFolder(const QString& path, const QString& base);
+
+// The drives: the mount points of the real, ready file systems ("/" first), as paths.
+QStringList mountedDrives();
+// The drive that holds path: the longest mount point above it.
+QString driveOf(const QString& path);
+
+} // namespace shell
