@@ -1,0 +1,90 @@
+# The catalogue of programs, written at configure time to bin/catalogue.tsv for the launcher, the
+# installed desktop entries and ./run.
+#
+# The README's table of programs is the one list of names, titles and descriptions:
+#
+#   | Program | Title | Описание | What it shows |
+#   | `pressme` | Нажми меня | Кнопка со шрифтом ... | A button with a design-time font ... |
+#
+# Each program's subsystem is the folder it lives in (programs/<subsystem>/<name>/). A line of
+# the catalogue is: name, subsystem, title, Russian description, English description.
+
+# A desktop entry for the menus, as a template in build/desktop/ whose @FOLDER@ the installation
+# replaces with the installed program folder (see install.cmake).
+function(formsuite_desktop_template id name comment_en comment_ru)
+  set(entry "[Desktop Entry]
+Type=Application
+Version=1.0
+Name=${name}
+Name[ru]=${name}
+Comment=${comment_en}
+Comment[ru]=${comment_ru}
+Exec=\"@FOLDER@/${id}\"
+Path=@FOLDER@
+Icon=formsuite-${id}
+Terminal=false
+Categories=Education;
+")
+  string(REPLACE "@SEMICOLON@" ";" entry "${entry}")
+  file(WRITE ${CMAKE_BINARY_DIR}/desktop/formsuite-${id}.desktop.in "${entry}")
+endfunction()
+
+function(formsuite_write_catalogue readme out)
+  set(dirs ${ARGN})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme})
+  file(STRINGS ${readme} rows REGEX "^\\| `[a-z0-9]+` \\|" ENCODING UTF-8)
+  set(text "")
+  set(listed "")
+  file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/desktop)
+  foreach(row ${rows})
+    # "| `name` | a | b | c |" -> "name;a;b;c"
+    # (a ";" in a cell would split CMake's list: it travels as a placeholder)
+    string(REPLACE ";" "@SEMICOLON@" row "${row}")
+    string(REGEX REPLACE "^\\| *`([a-z0-9]+)` *\\|(.*)\\| *$" "\\1|\\2" row "${row}")
+    string(REPLACE "|" ";" cells "${row}")
+    set(clean "")
+    foreach(cell ${cells})
+      string(STRIP "${cell}" cell)
+      string(REPLACE "`" "" cell "${cell}")
+      list(APPEND clean "${cell}")
+    endforeach()
+    list(LENGTH clean n)
+    list(GET clean 0 name)
+    list(GET clean 1 title)
+    set(russian "")
+    set(english "")
+    if(n GREATER_EQUAL 4)
+      list(GET clean 2 russian)
+      list(GET clean 3 english)
+    elseif(n EQUAL 3)
+      list(GET clean 2 english)
+    endif()
+    # The subsystem is the folder above the program's own.
+    set(subsystem "")
+    foreach(d ${dirs})
+      get_filename_component(dn ${d} NAME)
+      if(dn STREQUAL name)
+        get_filename_component(parent ${d} DIRECTORY)
+        get_filename_component(subsystem ${parent} NAME)
+      endif()
+    endforeach()
+    if(subsystem STREQUAL "")
+      continue() # a row for a program that is not built here
+    endif()
+    list(APPEND listed ${name})
+    set(line "${name}\t${subsystem}\t${title}\t${russian}\t${english}\n")
+    string(REPLACE "@SEMICOLON@" ";" line "${line}")
+    string(APPEND text "${line}")
+    if(russian STREQUAL "")
+      set(russian "${english}")
+    endif()
+    formsuite_desktop_template(${name} "${title}" "${english}" "${russian}")
+  endforeach()
+  foreach(d ${dirs})
+    get_filename_component(dn ${d} NAME)
+    if(NOT dn IN_LIST listed)
+      message(WARNING "The program ${dn} has no row in the README's table of programs")
+    endif()
+  endforeach()
+  file(WRITE ${out} "${text}")
+endfunction()

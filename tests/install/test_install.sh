@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix and checks what a desktop gets: one folder with the
+# programs and their data files, a valid desktop entry and icons for each program and for the
+# launcher, and an installed program that starts and finds its data files.
+#   test_install.sh BUILD-DIR
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+folder=$prefix/lib/formsuite
+[ -x "$folder/gallery" ] || fail "no launcher in $folder"
+[ -f "$folder/catalogue.tsv" ] || fail "no catalogue in $folder"
+
+# Every program of the catalogue, and the launcher, has its executable, entry and icons.
+ids=$(cut -f1 "$folder/catalogue.tsv")
+[ -n "$ids" ] || fail "the catalogue is empty"
+for id in $ids gallery; do
+  entry=$prefix/share/applications/formsuite-$id.desktop
+  [ -x "$folder/$id" ] || fail "$id is not installed in $folder"
+  [ -f "$entry" ] || fail "no desktop entry for $id"
+  desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
+  grep -qx "Exec=\"$folder/$id\"" "$entry" || fail "$entry does not start $folder/$id"
+  grep -q '^Name\[ru\]=.' "$entry" || fail "$entry has no Russian name"
+  grep -q '^Comment\[ru\]=.' "$entry" || fail "$entry has no Russian comment"
+  grep -qx 'Categories=Education;' "$entry" || fail "$entry is not in Education"
+  for size in 16 32; do
+    icon=$prefix/share/icons/hicolor/${size}x$size/apps/formsuite-$id.png
+    [ -s "$icon" ] || fail "no $size-pixel icon for $id"
+  done
+done
+# Nothing else lands in the menus.
+entries=$(ls "$prefix/share/applications" | wc -l)
+expected=$(( $(echo "$ids" | wc -w) + 1 ))
+[ "$entries" -eq "$expected" ] || fail "$entries desktop entries for $expected programs"
+
+# An installed program starts from its folder and finds its data files there: checkstyles
+# ends at once with status 1 when its icons are missing, so still running means found.
+if [ -x "$folder/checkstyles" ]; then
+  (cd / && QT_QPA_PLATFORM=offscreen HOME="$prefix" exec "$folder/checkstyles" >/dev/null 2>&1) &
+  pid=$!
+  sleep 2
+  kill -0 "$pid" 2>/dev/null || { wait "$pid" || status=$?; fail "the installed checkstyles ended (status ${status:-0})"; }
+fi
+echo "installed $expected programs with desktop entries into a fresh prefix"
