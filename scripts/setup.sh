@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils
   locales
+  libreoffice-calc-nogui libreoffice-draw-nogui libreoffice-dev libreoffice-dev-common
 )
 
 sudo=""

@@ -24,6 +24,7 @@ QString errorName(ErrorCode code)
     case ErrorCode::InvalidPropertyIndex: return QStringLiteral("недопустимый индекс массива свойств");
     case ErrorCode::ObjectRequired: return QStringLiteral("требуется объект");
     case ErrorCode::CannotCreateObject: return QStringLiteral("сервер автоматизации не может создать объект");
+    case ErrorCode::NoSuchMember: return QStringLiteral("объект не поддерживает это свойство или метод");
     case ErrorCode::InvalidPicture: return QStringLiteral("недопустимое изображение");
     case ErrorCode::NoCurrentRecord: return QStringLiteral("нет текущей записи");
     case ErrorCode::AutomationFailed: return QStringLiteral("ошибка автоматизации");

@@ -26,6 +26,7 @@ enum class ErrorCode : int {
     InvalidPropertyIndex = 381,
     ObjectRequired = 424,
     CannotCreateObject = 429,
+    NoSuchMember = 438,
     InvalidPicture = 481,
     NoCurrentRecord = 3021,
     AutomationFailed = 440,

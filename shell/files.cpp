@@ -272,8 +272,14 @@ QStringList listFiles(const QString& folder, const NamePattern& pattern, const F
     const int dfd = ::dirfd(d);
     std::vector<Listed> items;
     const bool anyKind = filter.normal || filter.archive;
-    errno = 0;
-    while (const dirent* entry = ::readdir(d)) {
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(d);
+        if (!entry) {
+            error = errno;
+            break;
+        }
         if (!anyKind)
             continue;
         const char* raw = entry->d_name;
@@ -296,7 +302,6 @@ QStringList listFiles(const QString& folder, const NamePattern& pattern, const F
         QString key = name.toCaseFolded();
         items.push_back({std::move(name), std::move(key)});
     }
-    const int error = errno;
     ::closedir(d);
     if (error != 0)
         raiseErrno(error, folder);
@@ -308,8 +313,14 @@ QStringList listSubfolders(const QString& folder)
     DIR* d = openFolder(folder);
     const int dfd = ::dirfd(d);
     std::vector<Listed> items;
-    errno = 0;
-    while (const dirent* entry = ::readdir(d)) {
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(d);
+        if (!entry) {
+            error = errno;
+            break;
+        }
         const char* raw = entry->d_name;
         if (raw[0] == '.')
             continue;
@@ -326,7 +337,6 @@ QStringList listSubfolders(const QString& folder)
         QString key = name.toCaseFolded();
         items.push_back({std::move(name), std::move(key)});
     }
-    const int error = errno;
     ::closedir(d);
     if (error != 0)
         raiseErrno(error, folder);

@@ -1,6 +1,7 @@
 #pragma once
 // Everything a program's form code uses.
 
+#include "automation.h"
 #include "colour.h"
 #include "controlarray.h"
 #include "controls/checkbox.h"
@@ -13,6 +14,7 @@
 #include "controls/image.h"
 #include "controls/label.h"
 #include "controls/listbox.h"
+#include "controls/ole.h"
 #include "controls/optionbutton.h"
 #include "controls/picturebox.h"
 #include "controls/textbox.h"

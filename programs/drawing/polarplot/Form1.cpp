@@ -1,6 +1,6 @@
 #include "Form1.h"
 
-#include <cmath>
+#include <polarcurves.h>
 
 namespace polarplot {
 
@@ -28,22 +28,7 @@ void Form1::Form_Initialize()
     Command1.setCaption("Сохранить");
     Picture1.setAutoRedraw(true);
     Picture1.scale(-4, -4, 4, 4);
-    DrawCurves();
-}
-
-// Each segment joins the point of the nephroid to the point of the astroid at the same
-// parameter t, for t from 0 in steps of 0.05 while it does not pass 2 pi: 126 segments.
-void Form1::DrawCurves()
-{
-    const double Pi = 4 * std::atan(1.0);
-    const double TwoPi = Pi + Pi;
-    for (double t = 0; t <= TwoPi; t += 0.05) {
-        const double x1 = 3 * std::cos(t) - std::cos(3 * t);
-        const double y1 = 3 * std::sin(t) - std::sin(3 * t);
-        const double x2 = std::pow(std::cos(t), 3);
-        const double y2 = std::pow(std::sin(t), 3);
-        Picture1.line(float(x1), float(y1), float(x2), float(y2));
-    }
+    polarcurves::DrawCurves(Picture1);
 }
 
 void Form1::Command1_Click()

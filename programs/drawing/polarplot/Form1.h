@@ -16,7 +16,6 @@ private:
     void Form_Initialize();
     void Form_Load();
     void Command1_Click();
-    void DrawCurves();
 };
 
 } // namespace polarplot

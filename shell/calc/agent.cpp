@@ -1,0 +1,388 @@
+// calcagent: the helper process through which a program drives its private spreadsheet
+// office. The program starts it, talks to it by lines on its standard input and output, and
+// ends it by closing its input. The helper keeps the office's UNO libraries out of the
+// program's own link, and it outlives a program that was killed just long enough to kill
+// the office and remove its folder.
+//
+// Requests and answers are lines of fields separated by tabs; a field's %, tab, CR and LF
+// are written %25, %09, %0D and %0A.
+//   start                                 -> ok
+//   pi                                    -> ok <value>
+//   quit                                  -> ok          (the office is gone afterwards)
+//   range <file> <sheet> <A1> <w> <h> <mode> -> ok <png> <w> <h>
+//   chart <file> <sheet> <w> <h> <mode>      -> ok <png> <w> <h>
+//       the range, or the sheet's chart, rendered as PNG: with mode "stretch" at exactly
+//       w x h pixels, with "zoom" at the largest size within w x h that keeps the item's
+//       proportions, with "natural" at its own size at 96 pixels per inch
+// A failure answers: err <nooffice|nofile|noitem|call> <message>
+
+#include "office.h"
+
+#include <com/sun/star/awt/Size.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/XExporter.hpp>
+#include <com/sun/star/document/XFilter.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/sheet/XFunctionAccess.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace css;
+using calc::Error;
+using calc::Failure;
+using calc::ou;
+using calc::utf8;
+
+namespace {
+
+calc::Office g_office;
+
+std::string decode(const std::string& s)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            out += char(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::string encode(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '%': out += "%25"; break;
+        case '\t': out += "%09"; break;
+        case '\n': out += "%0A"; break;
+        case '\r': out += "%0D"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+void answer(const std::vector<std::string>& fields)
+{
+    std::string line;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i)
+            line += '\t';
+        line += encode(fields[i]);
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+beans::PropertyValue prop(const char* name, const uno::Any& value)
+{
+    beans::PropertyValue p;
+    p.Name = ::rtl::OUString::createFromAscii(name);
+    p.Value = value;
+    return p;
+}
+
+uno::Sequence<beans::PropertyValue> props(std::initializer_list<beans::PropertyValue> list)
+{
+    uno::Sequence<beans::PropertyValue> seq(sal_Int32(list.size()));
+    std::copy(list.begin(), list.end(), seq.getArray());
+    return seq;
+}
+
+int toInt(const std::string& s)
+{
+    char* end = nullptr;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (end == s.c_str() || *end || v < 1 || v > 20000)
+        throw Error(Failure::Call, "bad size: " + s);
+    return int(v);
+}
+
+// The pixel size to render an item of the given size (1/100 mm) at, for the mode.
+void fit(const std::string& mode, const awt::Size& size, int* w, int* h)
+{
+    if (size.Width <= 0 || size.Height <= 0 || mode == "stretch")
+        return;
+    if (mode == "natural") {
+        *w = std::max(1, int(std::lround(size.Width * 96.0 / 2540.0)));
+        *h = std::max(1, int(std::lround(size.Height * 96.0 / 2540.0)));
+        return;
+    }
+    const double scale = std::min(double(*w) / size.Width, double(*h) / size.Height);
+    *w = std::max(1, int(std::lround(size.Width * scale)));
+    *h = std::max(1, int(std::lround(size.Height * scale)));
+}
+
+// The documents loaded so far, each with the file's identity when it was loaded: a file
+// written again or replaced is loaded anew.
+struct Loaded {
+    uno::Reference<lang::XComponent> doc;
+    struct timespec mtime {};
+    off_t size = 0;
+    ino_t inode = 0;
+};
+std::map<std::string, Loaded> g_docs;
+
+void closeDoc(Loaded& l)
+{
+    try {
+        uno::Reference<util::XCloseable> c(l.doc, uno::UNO_QUERY);
+        if (c.is())
+            c->close(true);
+        else if (l.doc.is())
+            l.doc->dispose();
+    } catch (const uno::Exception&) {
+    }
+    l.doc.clear();
+}
+
+uno::Reference<lang::XComponent> document(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw Error(Failure::NoFile, "no such file: " + path);
+    auto it = g_docs.find(path);
+    if (it != g_docs.end()) {
+        const Loaded& l = it->second;
+        if (l.inode == st.st_ino && l.size == st.st_size && l.mtime.tv_sec == st.st_mtim.tv_sec
+            && l.mtime.tv_nsec == st.st_mtim.tv_nsec)
+            return l.doc;
+        closeDoc(it->second);
+        g_docs.erase(it);
+    }
+    uno::Sequence<beans::PropertyValue> args = props({prop("Hidden", uno::Any(true)), prop("ReadOnly", uno::Any(true))});
+    uno::Reference<lang::XComponent> doc;
+    try {
+        doc = g_office.desktop()->loadComponentFromURL(calc::fileUrl(path), "_blank", 0, args);
+    } catch (const uno::Exception& e) {
+        throw Error(Failure::NoFile, "cannot load " + path + ": " + utf8(e.Message));
+    }
+    if (!doc.is())
+        throw Error(Failure::NoFile, "cannot load " + path);
+    Loaded l;
+    l.doc = doc;
+    l.mtime = st.st_mtim;
+    l.size = st.st_size;
+    l.inode = st.st_ino;
+    g_docs[path] = l;
+    return doc;
+}
+
+uno::Reference<sheet::XSpreadsheet> sheetOf(const uno::Reference<lang::XComponent>& doc, const std::string& name)
+{
+    uno::Reference<sheet::XSpreadsheetDocument> sd(doc, uno::UNO_QUERY);
+    if (!sd.is())
+        throw Error(Failure::NoItem, "the document is not a spreadsheet");
+    uno::Reference<container::XNameAccess> sheets(sd->getSheets(), uno::UNO_QUERY_THROW);
+    if (!sheets->hasByName(ou(name)))
+        throw Error(Failure::NoItem, "no sheet " + name);
+    return uno::Reference<sheet::XSpreadsheet>(sheets->getByName(ou(name)), uno::UNO_QUERY_THROW);
+}
+
+int counter = 0;
+std::string nextPng()
+{
+    return g_office.scratchFile("render-" + std::to_string(++counter) + ".png");
+}
+
+std::vector<std::string> renderRange(const std::vector<std::string>& f)
+{
+    if (f.size() != 7)
+        throw Error(Failure::Call, "range takes six fields");
+    auto doc = document(f[1]);
+    auto sheet = sheetOf(doc, f[2]);
+    uno::Reference<table::XCellRange> range;
+    try {
+        range = sheet->getCellRangeByName(ou(f[3]));
+    } catch (const uno::Exception&) {
+    }
+    if (!range.is())
+        throw Error(Failure::NoItem, "no range " + f[3]);
+    int w = toInt(f[4]), h = toInt(f[5]);
+    awt::Size size;
+    uno::Reference<beans::XPropertySet>(range, uno::UNO_QUERY_THROW)->getPropertyValue("Size") >>= size;
+    fit(f[6], size, &w, &h);
+    uno::Reference<frame::XModel> model(doc, uno::UNO_QUERY_THROW);
+    uno::Reference<view::XSelectionSupplier> sel(model->getCurrentController(), uno::UNO_QUERY_THROW);
+    sel->select(uno::Any(range));
+    const std::string out = nextPng();
+    // The selection's export comes out one pixel wider and higher than asked for.
+    uno::Sequence<beans::PropertyValue> data = props({prop("PixelWidth", uno::Any(sal_Int32(std::max(1, w - 1)))),
+                                             prop("PixelHeight", uno::Any(sal_Int32(std::max(1, h - 1))))});
+    uno::Sequence<beans::PropertyValue> args = props({prop("FilterName", uno::Any(ou("calc_png_Export"))),
+                                             prop("FilterData", uno::Any(data)),
+                                             prop("SelectionOnly", uno::Any(true))});
+    uno::Reference<frame::XStorable>(doc, uno::UNO_QUERY_THROW)->storeToURL(calc::fileUrl(out), args);
+    return {"ok", out, std::to_string(w), std::to_string(h)};
+}
+
+std::vector<std::string> renderChart(const std::vector<std::string>& f)
+{
+    if (f.size() != 6)
+        throw Error(Failure::Call, "chart takes five fields");
+    auto doc = document(f[1]);
+    auto sheet = sheetOf(doc, f[2]);
+    int w = toInt(f[3]), h = toInt(f[4]);
+    uno::Reference<drawing::XDrawPageSupplier> dps(sheet, uno::UNO_QUERY_THROW);
+    uno::Reference<container::XIndexAccess> page(dps->getDrawPage(), uno::UNO_QUERY_THROW);
+    uno::Reference<drawing::XShape> chart;
+    for (sal_Int32 i = 0; i < page->getCount() && !chart.is(); ++i) {
+        uno::Reference<drawing::XShape> shape(page->getByIndex(i), uno::UNO_QUERY);
+        if (shape.is() && shape->getShapeType() == "com.sun.star.drawing.OLE2Shape")
+            chart = shape;
+    }
+    if (!chart.is())
+        throw Error(Failure::NoItem, "no chart on sheet " + f[2]);
+    fit(f[5], chart->getSize(), &w, &h);
+    auto factory = g_office.context()->getServiceManager();
+    uno::Reference<document::XExporter> exporter(
+        factory->createInstanceWithContext("com.sun.star.drawing.GraphicExportFilter", g_office.context()),
+        uno::UNO_QUERY_THROW);
+    exporter->setSourceDocument(uno::Reference<lang::XComponent>(chart, uno::UNO_QUERY_THROW));
+    const std::string out = nextPng();
+    uno::Sequence<beans::PropertyValue> data = props({prop("PixelWidth", uno::Any(sal_Int32(w))),
+                                             prop("PixelHeight", uno::Any(sal_Int32(h)))});
+    uno::Sequence<beans::PropertyValue> args = props({prop("URL", uno::Any(calc::fileUrl(out))),
+                                             prop("MediaType", uno::Any(ou("image/png"))),
+                                             prop("FilterData", uno::Any(data))});
+    uno::Reference<document::XFilter>(exporter, uno::UNO_QUERY_THROW)->filter(args);
+    return {"ok", out, std::to_string(w), std::to_string(h)};
+}
+
+std::vector<std::string> pi()
+{
+    auto factory = g_office.context()->getServiceManager();
+    uno::Reference<sheet::XFunctionAccess> fa(
+        factory->createInstanceWithContext("com.sun.star.sheet.FunctionAccess", g_office.context()),
+        uno::UNO_QUERY_THROW);
+    double v = 0;
+    if (!(fa->callFunction("PI", {}) >>= v))
+        throw Error(Failure::Call, "PI gave no number");
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return {"ok", buf};
+}
+
+std::vector<std::string> handle(const std::vector<std::string>& f)
+{
+    const std::string& cmd = f[0];
+    if (cmd == "start") {
+        if (!g_office.running())
+            g_office.start();
+        return {"ok"};
+    }
+    if (!g_office.running())
+        throw Error(Failure::Call, "the office is not running");
+    if (cmd == "pi")
+        return pi();
+    if (cmd == "range")
+        return renderRange(f);
+    if (cmd == "chart")
+        return renderChart(f);
+    if (cmd == "quit") {
+        for (auto& [path, l] : g_docs)
+            closeDoc(l);
+        g_docs.clear();
+        g_office.terminate();
+        return {"ok"};
+    }
+    throw Error(Failure::Call, "unknown request " + cmd);
+}
+
+const char* failureName(Failure f)
+{
+    switch (f) {
+    case Failure::NoOffice: return "nooffice";
+    case Failure::NoFile: return "nofile";
+    case Failure::NoItem: return "noitem";
+    case Failure::Call: return "call";
+    }
+    return "call";
+}
+
+// The end however it comes: the program closed our input or died (its death signal), or
+// someone asked us to stop. The office goes first, then we leave without running the UNO
+// libraries' own teardown.
+[[noreturn]] void finish(int status)
+{
+    g_office.kill();
+    std::fflush(stdout);
+    _exit(status);
+}
+
+} // namespace
+
+int main()
+{
+    // Block the stop signals in every thread (UNO's included); one thread waits for them.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    // The program that started us may die without a word: then we stop too.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() == 1)
+        finish(0);
+    std::thread([stops] {
+        int sig = 0;
+        sigwait(&stops, &sig);
+        finish(0);
+    }).detach();
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::vector<std::string> fields;
+        std::stringstream ss(line);
+        std::string field;
+        while (std::getline(ss, field, '\t'))
+            fields.push_back(decode(field));
+        if (fields.empty())
+            continue;
+        try {
+            answer(handle(fields));
+        } catch (const Error& e) {
+            answer({"err", failureName(e.failure), e.what()});
+        } catch (const uno::Exception& e) {
+            answer({"err", "call", utf8(e.Message)});
+        } catch (const std::exception& e) {
+            answer({"err", "call", e.what()});
+        }
+    }
+    finish(0);
+}

@@ -1,0 +1,252 @@
+#include "office.h"
+
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <osl/file.hxx>
+#include <rtl/ustring.hxx>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace css;
+
+namespace calc {
+
+::rtl::OUString ou(const std::string& s)
+{
+    return ::rtl::OUString(s.data(), sal_Int32(s.size()), RTL_TEXTENCODING_UTF8);
+}
+
+std::string utf8(const ::rtl::OUString& s)
+{
+    const ::rtl::OString o = ::rtl::OUStringToOString(s, RTL_TEXTENCODING_UTF8);
+    return std::string(o.getStr(), size_t(o.getLength()));
+}
+
+::rtl::OUString fileUrl(const std::string& path)
+{
+    ::rtl::OUString url;
+    if (osl::FileBase::getFileURLFromSystemPath(ou(path), url) != osl::FileBase::E_None)
+        throw Error(Failure::NoFile, "bad path: " + path);
+    return url;
+}
+
+namespace {
+
+// The office's real executable beside the launcher script that PATH finds: started directly,
+// it is our own child, so the death signal and the process group reach it.
+std::string findOffice()
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    size_t from = 0;
+    while (from <= dirs.size()) {
+        size_t to = dirs.find(':', from);
+        if (to == std::string::npos)
+            to = dirs.size();
+        std::string dir = dirs.substr(from, to - from);
+        from = to + 1;
+        if (dir.empty())
+            continue;
+        const std::string candidate = dir + "/soffice";
+        if (access(candidate.c_str(), X_OK) != 0)
+            continue;
+        char real[PATH_MAX];
+        if (!realpath(candidate.c_str(), real))
+            continue;
+        std::string resolved = real;
+        const std::string folder = resolved.substr(0, resolved.rfind('/'));
+        const std::string bin = folder + "/soffice.bin";
+        if (access(bin.c_str(), X_OK) == 0)
+            return bin;
+        return resolved;
+    }
+    throw Error(Failure::NoOffice, "soffice is not on PATH");
+}
+
+uno::Reference<uno::XComponentContext> localContext(const std::string& officeProgram)
+{
+    static uno::Reference<uno::XComponentContext> ctx;
+    if (!ctx.is()) {
+        const std::string folder = officeProgram.substr(0, officeProgram.rfind('/'));
+        const std::string rc = "vnd.sun.star.pathname:" + folder + "/fundamentalrc";
+        setenv("URE_BOOTSTRAP", rc.c_str(), 1);
+        try {
+            ctx = cppu::defaultBootstrap_InitialComponentContext();
+        } catch (const uno::Exception& e) {
+            throw Error(Failure::NoOffice, "UNO bootstrap failed: " + utf8(e.Message));
+        }
+    }
+    return ctx;
+}
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    ::remove(path);
+    return 0;
+}
+
+} // namespace
+
+Office::~Office()
+{
+    if (pid_ > 0)
+        kill();
+}
+
+void Office::spawn()
+{
+    const std::string profile = "-env:UserInstallation=" + utf8(fileUrl(base_ + "/profile"));
+    const std::string accept = "--accept=pipe,name=" + pipe_ + ";urp;";
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw Error(Failure::NoOffice, std::string("fork: ") + std::strerror(errno));
+    if (pid == 0) {
+        // Only calls that are safe between fork and exec.
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        const int devnull = open("/dev/null", O_RDWR);
+        if (devnull >= 0) {
+            dup2(devnull, 0);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+        }
+        const char* argv[] = {program_.c_str(), profile.c_str(), "--headless", "--invisible",
+                              "--nologo", "--norestore", "--nodefault", "--nolockcheck",
+                              "--nofirststartwizard", accept.c_str(), nullptr};
+        execv(program_.c_str(), const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    pid_ = pid;
+}
+
+void Office::start(int timeoutMs)
+{
+    program_ = findOffice();
+    auto local = localContext(program_);
+
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/formsuite-calc-XXXXXX";
+    if (!mkdtemp(templ.data()))
+        throw Error(Failure::NoOffice, "cannot make the office's folder: " + std::string(std::strerror(errno)));
+    base_ = templ;
+    // A profile folder the office cannot write makes it spin instead of failing: check first.
+    const std::string profile = base_ + "/profile";
+    const std::string probe = profile + "/probe";
+    const int fd = (mkdir(profile.c_str(), 0700) == 0) ? open(probe.c_str(), O_CREAT | O_WRONLY, 0600) : -1;
+    if (fd < 0 || write(fd, "x", 1) != 1) {
+        if (fd >= 0)
+            close(fd);
+        removeFolder();
+        throw Error(Failure::NoOffice, "the office's profile folder is not writable");
+    }
+    close(fd);
+    unlink(probe.c_str());
+
+    std::random_device rd;
+    pipe_ = "formsuite_" + std::to_string(getpid()) + "_" + std::to_string(rd());
+
+    spawn();
+    auto resolver = bridge::UnoUrlResolver::create(local);
+    const auto url = ou("uno:pipe,name=" + pipe_ + ";urp;StarOffice.ComponentContext");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int restarts = 0;
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = 0;
+            // A fresh profile makes the office restart itself once, as its launcher would.
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 81 && restarts++ < 3) {
+                spawn();
+                continue;
+            }
+            removeFolder();
+            throw Error(Failure::NoOffice, "soffice ended at start-up with status " + std::to_string(status));
+        }
+        try {
+            uno::Reference<uno::XInterface> x = resolver->resolve(url);
+            remote_.set(x, uno::UNO_QUERY_THROW);
+            desktop_ = frame::Desktop::create(remote_);
+            return;
+        } catch (const connection::NoConnectException&) {
+        } catch (const uno::Exception& e) {
+            kill();
+            throw Error(Failure::NoOffice, "cannot reach soffice: " + utf8(e.Message));
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill();
+            throw Error(Failure::NoOffice, "soffice did not answer within the connect timeout");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void Office::terminate()
+{
+    if (pid_ > 0 && desktop_.is()) {
+        try {
+            desktop_->terminate();
+        } catch (const uno::Exception&) {
+            // The bridge goes down with the office; that is the expected answer.
+        }
+        desktop_.clear();
+        remote_.clear();
+        for (int i = 0; i < 100; ++i) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                ::kill(-pid_, SIGKILL); // anything the office left in its group
+                pid_ = 0;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    kill();
+}
+
+void Office::kill()
+{
+    if (pid_ > 0) {
+        ::kill(-pid_, SIGKILL);
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+    if (!pipe_.empty()) {
+        // The pipe's socket file is left behind when the office is killed.
+        const std::string socket = "/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + pipe_;
+        unlink(socket.c_str());
+    }
+    removeFolder();
+}
+
+void Office::removeFolder()
+{
+    if (!base_.empty()) {
+        nftw(base_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+        base_.clear();
+    }
+}
+
+} // namespace calc

@@ -1,0 +1,266 @@
+#include "calcsession.h"
+
+#include "errors.h"
+#include "runtime.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace shell {
+
+namespace {
+
+std::weak_ptr<CalcSession> g_session;
+
+QByteArray encodeField(const QString& field)
+{
+    QByteArray out;
+    for (char c : field.toUtf8()) {
+        switch (c) {
+        case '%': out += "%25"; break;
+        case '\t': out += "%09"; break;
+        case '\n': out += "%0A"; break;
+        case '\r': out += "%0D"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString decodeField(const QByteArray& field)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '%' && i + 2 < field.size()) {
+            out += char(field.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            out += field[i];
+        }
+    }
+    return QString::fromUtf8(out);
+}
+
+// The helper sits next to the programs; tests run from another folder and find it in the
+// programs' folder through App.Path.
+QString helperPath()
+{
+    for (const QString& folder : {QCoreApplication::applicationDirPath(), App::Path()}) {
+        const QFileInfo f(folder + QStringLiteral("/calcagent"));
+        if (f.isFile() && f.isExecutable())
+            return f.absoluteFilePath();
+    }
+    return {};
+}
+
+const QString kServer = QStringLiteral("Calc.Application");
+
+} // namespace
+
+std::shared_ptr<CalcSession> CalcSession::existing()
+{
+    return g_session.lock();
+}
+
+std::shared_ptr<CalcSession> CalcSession::acquire()
+{
+    if (auto s = g_session.lock(); s && !s->officeGone_ && s->pid_ > 0)
+        return s;
+    std::shared_ptr<CalcSession> s(new CalcSession());
+    s->launch();
+    g_session = s;
+    return s;
+}
+
+void CalcSession::launch()
+{
+    const QString path = helperPath();
+    if (path.isEmpty())
+        raise(ErrorCode::CannotCreateObject, kServer);
+    const QByteArray program = QFileInfo(path).absoluteFilePath().toLocal8Bit();
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0)
+        raise(ErrorCode::CannotCreateObject, kServer);
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        raise(ErrorCode::CannotCreateObject, kServer);
+    }
+    // A helper that dies mid-request must show as a failed write, not end the program.
+    static const bool pipeSignalIgnored = (std::signal(SIGPIPE, SIG_IGN), true);
+    (void)pipeSignalIgnored;
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only calls that are safe between fork and exec.
+        std::signal(SIGPIPE, SIG_DFL);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        char* argv[] = {const_cast<char*>(program.constData()), nullptr};
+        execv(argv[0], argv);
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    if (pid < 0) {
+        close(in[1]);
+        close(out[0]);
+        raise(ErrorCode::CannotCreateObject, kServer);
+    }
+    pid_ = pid;
+    toHelper_ = in[1];
+    fromHelper_ = out[0];
+    // The office's own connect timeout is 30 s; this one only catches a helper gone wrong.
+    QStringList answer;
+    QString failure;
+    if (!tryRequest({QStringLiteral("start")}, &answer, &failure, 45000)) {
+        end();
+        raise(ErrorCode::CannotCreateObject, kServer);
+    }
+}
+
+CalcSession::~CalcSession()
+{
+    end();
+}
+
+void CalcSession::end()
+{
+    if (toHelper_ >= 0) {
+        close(toHelper_); // the helper's input ends: it kills the office and leaves
+        toHelper_ = -1;
+    }
+    if (fromHelper_ >= 0) {
+        close(fromHelper_);
+        fromHelper_ = -1;
+    }
+    if (pid_ > 0) {
+        bool gone = false;
+        for (int i = 0; i < 500 && !gone; ++i) {
+            const pid_t r = waitpid(pid_, nullptr, WNOHANG);
+            gone = r == pid_ || (r < 0 && errno == ECHILD);
+            if (!gone)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!gone) {
+            ::kill(pid_, SIGTERM);
+            for (int i = 0; i < 200 && !gone; ++i) {
+                const pid_t r = waitpid(pid_, nullptr, WNOHANG);
+                gone = r == pid_ || (r < 0 && errno == ECHILD);
+                if (!gone)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        if (!gone) {
+            ::kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = 0;
+    }
+}
+
+bool CalcSession::readLine(QByteArray* line, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const qsizetype nl = pending_.indexOf('\n');
+        if (nl >= 0) {
+            *line = pending_.left(nl);
+            pending_.remove(0, nl + 1);
+            return true;
+        }
+        const int left = timeoutMs - int(clock.elapsed());
+        if (left <= 0 || fromHelper_ < 0)
+            return false;
+        pollfd p{fromHelper_, POLLIN, 0};
+        const int r = poll(&p, 1, left);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        char buf[4096];
+        const ssize_t n = read(fromHelper_, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        pending_.append(buf, n);
+    }
+}
+
+bool CalcSession::tryRequest(const QStringList& fields, QStringList* answer, QString* failure, int timeoutMs)
+{
+    answer->clear();
+    if (toHelper_ < 0) {
+        *failure = QStringLiteral("call\tthe office has ended");
+        return false;
+    }
+    QByteArray line;
+    for (const QString& f : fields) {
+        if (!line.isEmpty())
+            line += '\t';
+        line += encodeField(f);
+    }
+    line += '\n';
+    const char* p = line.constData();
+    qsizetype left = line.size();
+    while (left > 0) {
+        const ssize_t n = write(toHelper_, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            end();
+            *failure = QStringLiteral("call\tthe helper has ended");
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    QByteArray reply;
+    if (!readLine(&reply, timeoutMs)) {
+        end();
+        *failure = QStringLiteral("call\tthe office did not answer");
+        return false;
+    }
+    QStringList parts;
+    for (const QByteArray& f : reply.split('\t'))
+        parts << decodeField(f);
+    if (parts.value(0) == QStringLiteral("ok")) {
+        *answer = parts.mid(1);
+        return true;
+    }
+    *failure = parts.mid(1).join(QLatin1Char('\t'));
+    return false;
+}
+
+QStringList CalcSession::request(const QStringList& fields, int timeoutMs)
+{
+    QStringList answer;
+    QString failure;
+    if (tryRequest(fields, &answer, &failure, timeoutMs))
+        return answer;
+    const QString kind = failure.section(QLatin1Char('\t'), 0, 0);
+    const QString text = failure.section(QLatin1Char('\t'), 1);
+    if (kind == QStringLiteral("nooffice"))
+        raise(ErrorCode::CannotCreateObject, kServer);
+    if (kind == QStringLiteral("nofile"))
+        raise(ErrorCode::FileNotFound, fields.value(1));
+    raise(ErrorCode::AutomationFailed, text);
+}
+
+} // namespace shell

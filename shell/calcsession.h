@@ -1,0 +1,56 @@
+#pragma once
+// The program's connection to its private spreadsheet office: the helper process calcagent
+// (next to the programs), which starts the office and speaks UNO to it, so that nothing of
+// the office is linked into the program. One session is shared by everything that holds it
+// (an automation object, the OLE containers); when the last holder lets go, the helper ends
+// and takes the office and its throwaway folder with it. Should the program die instead,
+// the helper sees its input close (and gets its death signal) and cleans up the same way.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include <sys/types.h>
+
+namespace shell {
+
+class CalcSession {
+public:
+    // The running session, or a new one with its office started; raises error 429 when the
+    // helper or the office cannot be started or reached.
+    static std::shared_ptr<CalcSession> acquire();
+    // The running session, if something holds one.
+    static std::shared_ptr<CalcSession> existing();
+    ~CalcSession();
+    CalcSession(const CalcSession&) = delete;
+    CalcSession& operator=(const CalcSession&) = delete;
+
+    // Sends one request and waits for its answer (the fields after "ok"). A failure
+    // answered by the office raises: no office 429, a missing file 53, a missing item or a
+    // failed call 440 (the detail names what). A helper that died or did not answer within
+    // timeoutMs raises 440 and ends the session.
+    QStringList request(const QStringList& fields, int timeoutMs = 60000);
+    // As request(), but a failure comes back as false with the message, nothing raised
+    // (a background refresh must not end the program).
+    bool tryRequest(const QStringList& fields, QStringList* answer, QString* failure, int timeoutMs = 60000);
+
+    // The office quit (the automation object's Quit): no further request can succeed.
+    bool officeGone() const { return officeGone_; }
+    void noteOfficeGone() { officeGone_ = true; }
+    pid_t helperPid() const { return pid_; }
+
+private:
+    CalcSession() = default;
+    void launch();
+    void end();
+    bool readLine(QByteArray* line, int timeoutMs);
+
+    pid_t pid_ = 0;
+    int toHelper_ = -1;
+    int fromHelper_ = -1;
+    QByteArray pending_;
+    bool officeGone_ = false;
+};
+
+} // namespace shell

@@ -1,0 +1,315 @@
+#include "ole.h"
+
+#include "../calcsession.h"
+#include "../linkitem.h"
+#include "../paths.h"
+#include "../units.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+#include <sys/stat.h>
+
+namespace shell {
+
+namespace {
+
+std::function<void(const QUrl&)>& opener()
+{
+    static std::function<void(const QUrl&)> open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return open;
+}
+
+class OleWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+    QImage picture;
+    int mode = 2;
+    int border = 1;
+    QString document;
+
+    QRect inside() const { return rect().adjusted(border, border, -border, -border); }
+
+    QRect pictureRect() const
+    {
+        const QRect in = inside();
+        if (picture.isNull())
+            return {};
+        switch (mode) {
+        case 1: return in;
+        case 3: {
+            QSize s = picture.size().scaled(in.size(), Qt::KeepAspectRatio);
+            return QRect(in.left() + (in.width() - s.width()) / 2, in.top() + (in.height() - s.height()) / 2,
+                         s.width(), s.height());
+        }
+        default: return QRect(in.topLeft(), picture.size());
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        if (!picture.isNull()) {
+            p.save();
+            p.setClipRect(inside());
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            const QRect target = pictureRect();
+            if (target.size() == picture.size())
+                p.drawImage(target.topLeft(), picture);
+            else
+                p.drawImage(target, picture);
+            p.restore();
+        }
+        if (border) {
+            p.setPen(Qt::black);
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+        if (hasFocus()) {
+            QPen dots(Qt::black, 1, Qt::DotLine);
+            p.setPen(dots);
+            p.drawRect(rect().adjusted(2, 2, -3, -3));
+        }
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        QWidget::mouseDoubleClickEvent(e);
+        if (e->button() == Qt::LeftButton && !document.isEmpty())
+            opener()(QUrl::fromLocalFile(document));
+    }
+};
+
+// What identifies the file's contents on disk: a write in place changes the time and size,
+// a replacement by rename the inode.
+struct Signature {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec mtime {};
+    bool operator==(const Signature& o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
+               && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+Signature signatureOf(const QString& path)
+{
+    Signature s;
+    struct stat st {};
+    if (::stat(encodePath(path).constData(), &st) == 0) {
+        s.exists = true;
+        s.device = st.st_dev;
+        s.inode = st.st_ino;
+        s.size = st.st_size;
+        s.mtime = st.st_mtim;
+    }
+    return s;
+}
+
+} // namespace
+
+struct OLE::Link {
+    std::shared_ptr<CalcSession> session;
+    QString given;    // the document as the program named it
+    QString document; // its path on this system
+    QString itemText;
+    LinkItem item;
+    QFileSystemWatcher watcher;
+    QTimer settle;    // gathers the burst of notifications one save makes
+    QTimer retry;     // a file caught half-written is rendered again a little later
+    int retries = 0;
+    Signature shown;
+};
+
+OLE::OLE(Form& form, QString name, int index) : Control(form, std::move(name), index) {}
+
+OLE::~OLE() = default;
+
+void OLE::setDocumentOpener(std::function<void(const QUrl&)> open)
+{
+    opener() = open ? std::move(open) : [](const QUrl& url) { QDesktopServices::openUrl(url); };
+}
+
+QWidget* OLE::create(QWidget* parent)
+{
+    auto* w = new OleWidget(parent);
+    w->setFocusPolicy(Qt::StrongFocus);
+    w->mode = 2;
+    widget_ = w;
+    return w;
+}
+
+void OLE::release()
+{
+    link_.reset(); // lets go of the office; the last holder's going ends it
+}
+
+int OLE::sizeMode()
+{
+    auto* w = live<OleWidget>();
+    return w ? w->mode : 2;
+}
+
+void OLE::setSizeMode(int mode)
+{
+    if (mode < 0 || mode > 3)
+        raise(ErrorCode::InvalidPropertyValue);
+    auto* w = live<OleWidget>();
+    if (!w)
+        return;
+    if (w->mode == mode)
+        return;
+    w->mode = mode;
+    if (link_)
+        render(true);
+    w->update();
+}
+
+QString OLE::sourceDoc()
+{
+    return link_ ? link_->given : QString();
+}
+
+QString OLE::sourceItem()
+{
+    return link_ ? link_->itemText : QString();
+}
+
+void OLE::CreateLink(const QString& sourceDoc, const QString& sourceItem)
+{
+    auto* w = live<OleWidget>();
+    if (!w)
+        return;
+    QString why;
+    const auto item = parseLinkItem(sourceItem, &why);
+    if (!item)
+        raise(ErrorCode::InvalidPropertyValue, sourceItem);
+    const QString path = QFileInfo(systemPath(sourceDoc)).absoluteFilePath();
+    if (!QFileInfo(path).isFile())
+        raise(ErrorCode::FileNotFound, sourceDoc);
+
+    auto link = std::make_unique<Link>();
+    link->session = CalcSession::acquire();
+    link->given = sourceDoc;
+    link->document = path;
+    link->itemText = sourceItem;
+    link->item = *item;
+    link_ = std::move(link);
+    try {
+        render(true);
+    } catch (...) {
+        link_.reset();
+        throw;
+    }
+    w->document = path;
+    watch();
+}
+
+void OLE::Update()
+{
+    if (link_)
+        render(true);
+}
+
+QImage OLE::linkedPicture()
+{
+    auto* w = live<OleWidget>();
+    return w ? w->picture : QImage();
+}
+
+QRect OLE::pictureRect()
+{
+    auto* w = live<OleWidget>();
+    return w ? w->pictureRect() : QRect();
+}
+
+void OLE::render(bool raising)
+{
+    auto* w = live<OleWidget>();
+    if (!w || !link_)
+        return;
+    if (link_->session->officeGone() || link_->session->helperPid() <= 0)
+        link_->session = CalcSession::acquire();
+    const QSize size = w->inside().size().expandedTo(QSize(1, 1));
+    const QString mode = w->mode == 1 ? QStringLiteral("stretch")
+                         : w->mode == 3 ? QStringLiteral("zoom")
+                                        : QStringLiteral("natural");
+    const LinkItem& item = link_->item;
+    QStringList fields;
+    if (item.isRange)
+        fields = {QStringLiteral("range"), link_->document, item.sheet, item.a1(),
+                  QString::number(size.width()), QString::number(size.height()), mode};
+    else
+        fields = {QStringLiteral("chart"), link_->document, item.sheet,
+                  QString::number(size.width()), QString::number(size.height()), mode};
+    const Signature before = signatureOf(link_->document);
+    QStringList answer;
+    if (raising) {
+        answer = link_->session->request(fields);
+    } else {
+        QString failure;
+        if (!link_->session->tryRequest(fields, &answer, &failure)) {
+            if (link_->retries++ < 10)
+                link_->retry.start();
+            return;
+        }
+    }
+    const QString png = answer.value(0);
+    QImage picture(png);
+    QFile::remove(png);
+    if (picture.isNull()) {
+        if (raising)
+            raise(ErrorCode::AutomationFailed, link_->itemText);
+        return;
+    }
+    link_->shown = before;
+    link_->retries = 0;
+    w->picture = picture.convertToFormat(QImage::Format_RGB32);
+    ++renders_;
+    if (w->mode == 2) {
+        const double tpp = twipsPerPixel();
+        setOuterSize(float((picture.width() + 2 * w->border) * tpp), float((picture.height() + 2 * w->border) * tpp));
+    }
+    w->update();
+}
+
+void OLE::watch()
+{
+    Link& l = *link_;
+    l.settle.setSingleShot(true);
+    l.settle.setInterval(150);
+    l.retry.setSingleShot(true);
+    l.retry.setInterval(400);
+    l.watcher.addPath(l.document);
+    l.watcher.addPath(QFileInfo(l.document).absolutePath());
+    QObject::connect(&l.watcher, &QFileSystemWatcher::fileChanged, &l.settle, [&l] { l.settle.start(); });
+    QObject::connect(&l.watcher, &QFileSystemWatcher::directoryChanged, &l.settle, [&l] { l.settle.start(); });
+    QObject::connect(&l.settle, &QTimer::timeout, &l.settle, [this] { fileMayHaveChanged(); });
+    QObject::connect(&l.retry, &QTimer::timeout, &l.retry, [this] { fileMayHaveChanged(); });
+}
+
+void OLE::fileMayHaveChanged()
+{
+    if (!link_)
+        return;
+    Link& l = *link_;
+    // A file replaced by rename is a new file: watch it again.
+    if (!l.watcher.files().contains(l.document) && QFileInfo::exists(l.document))
+        l.watcher.addPath(l.document);
+    const Signature now = signatureOf(l.document);
+    if (!now.exists || now == l.shown)
+        return;
+    render(false);
+}
+
+} // namespace shell
