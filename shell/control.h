@@ -86,6 +86,8 @@ protected:
     virtual QWidget* create(QWidget* parent) = 0;
     // The widget is about to be destroyed with its form.
     virtual void release() {}
+    // The form has loaded: its Load handler has returned (a data control opens its table).
+    virtual void loaded() {}
     // True for kinds whose Click comes from the mouse over the widget (labels, images),
     // false for those with a click of their own (buttons, lists).
     virtual bool clickFromMouse() const { return false; }

@@ -102,6 +102,13 @@ public:
     DesignRow& tabIndex(int v) { d_.tabIndex = v; return *this; }
     DesignRow& in(Control& container) { d_.container = &container; return *this; }
     DesignRow& property(const QString& name, const QVariant& v) { d_.extra[name] = v; return *this; }
+    // A text box's data control, and a data control's database and table.
+    DesignRow& dataSource(const QString& v) { return property(QStringLiteral("DataSource"), v); }
+    DesignRow& connect(const QString& v) { return property(QStringLiteral("Connect"), v); }
+    DesignRow& databaseName(const QString& v) { return property(QStringLiteral("DatabaseName"), v); }
+    DesignRow& recordSource(const QString& v) { return property(QStringLiteral("RecordSource"), v); }
+    DesignRow& exclusive(bool v) { return property(QStringLiteral("Exclusive"), v); }
+    DesignRow& readOnly(bool v) { return property(QStringLiteral("ReadOnly"), v); }
 
 private:
     Design& d_;

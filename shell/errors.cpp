@@ -26,7 +26,20 @@ QString errorName(ErrorCode code)
     case ErrorCode::CannotCreateObject: return QStringLiteral("сервер автоматизации не может создать объект");
     case ErrorCode::NoSuchMember: return QStringLiteral("объект не поддерживает это свойство или метод");
     case ErrorCode::InvalidPicture: return QStringLiteral("недопустимое изображение");
+    case ErrorCode::ObjectVariableNotSet: return QStringLiteral("объектная переменная не задана");
     case ErrorCode::NoCurrentRecord: return QStringLiteral("нет текущей записи");
+    case ErrorCode::DatabaseNotFound: return QStringLiteral("файл базы данных не найден");
+    case ErrorCode::DatabaseReadOnly: return QStringLiteral("обновление невозможно: база данных или объект только для чтения");
+    case ErrorCode::UnknownField: return QStringLiteral("имя поля не распознано");
+    case ErrorCode::BadCriteria: return QStringLiteral("синтаксическая ошибка в выражении");
+    case ErrorCode::TableNotFound: return QStringLiteral("таблица не найдена");
+    case ErrorCode::InvalidBookmark: return QStringLiteral("недопустимая закладка");
+    case ErrorCode::RecordDeleted: return QStringLiteral("запись удалена");
+    case ErrorCode::DriverNotFound: return QStringLiteral("драйвер базы данных не найден");
+    case ErrorCode::DatabaseLocked: return QStringLiteral("обновление невозможно: база данных заблокирована");
+    case ErrorCode::ItemNotFound: return QStringLiteral("элемент не найден в этой коллекции");
+    case ErrorCode::DatabaseFailed: return QStringLiteral("ошибка при обращении к базе данных");
+    case ErrorCode::DatabaseDamaged: return QStringLiteral("нераспознанный формат базы данных");
     case ErrorCode::AutomationFailed: return QStringLiteral("ошибка автоматизации");
     }
     return QStringLiteral("ошибка приложения");

@@ -375,6 +375,9 @@ void Form::load()
 
     if (onLoad)
         onLoad();
+    for (Control* c : controls_)
+        if (c->widget_)
+            c->loaded();
     if (state_ == State::Loading)
         state_ = State::Loaded;
 }

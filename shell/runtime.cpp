@@ -41,10 +41,23 @@ std::mt19937& generator()
     return g;
 }
 
+std::function<float()>& randomSource()
+{
+    static std::function<float()> source;
+    return source;
+}
+
 } // namespace
+
+void setRandomSource(std::function<float()> next)
+{
+    randomSource() = std::move(next);
+}
 
 void Randomize()
 {
+    if (randomSource())
+        return;
     const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
     std::seed_seq seq{uint32_t(now), uint32_t(uint64_t(now) >> 32), uint32_t(QCoreApplication::applicationPid())};
     generator().seed(seq);
@@ -52,11 +65,15 @@ void Randomize()
 
 void Randomize(double seed)
 {
+    if (randomSource())
+        return;
     generator().seed(uint32_t(int64_t(seed)));
 }
 
 float Rnd()
 {
+    if (randomSource())
+        return randomSource()();
     // 24 random bits: every value is exact in single precision and below 1.
     return float(generator()() >> 8) * (1.0f / 16777216.0f);
 }
@@ -126,9 +143,22 @@ void setMousePointer(int pointer)
 
 } // namespace Screen
 
+namespace {
+std::function<QTime()>& clockOverride()
+{
+    static std::function<QTime()> clock;
+    return clock;
+}
+} // namespace
+
 QTime Time()
 {
-    return QTime::currentTime();
+    return clockOverride() ? clockOverride()() : QTime::currentTime();
+}
+
+void setClock(std::function<QTime()> clock)
+{
+    clockOverride() = std::move(clock);
 }
 
 int Hour(const QTime& t) { return t.hour(); }

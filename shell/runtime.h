@@ -45,5 +45,7 @@ int Second(const QTime& t);
 // The time in the locale's long time format.
 QString CStr(const QTime& t);
 QString Space(int count);
+// The text without the blanks (spaces) before and after it.
+QString Trim(const QString& text);
 
 } // namespace shell

@@ -69,7 +69,9 @@ Surface::PixelPoint Surface::toPixels(double x, double y) const
 // A coordinate goes to the nearest pixel: with 15 twips to a pixel, twips 0 to 7 fall into
 // column 0 and 8 to 22 into column 1. A coordinate that falls on the far edge of the client
 // area (x = ScaleLeft + ScaleWidth) belongs to the last pixel column, so that a figure drawn
-// from edge to edge shows all its sides; anything further out is clipped as usual.
+// from edge to edge shows all its sides; anything further out is clipped as usual. In the
+// pixel scale (ScaleMode 3) a coordinate is the pixel's own number, and the far edge is the
+// first pixel outside: a copy pixel by pixel is clipped there.
 int Surface::nearestPixel(double p)
 {
     return int(std::floor(p + 0.5 + 1e-9));
@@ -78,13 +80,13 @@ int Surface::nearestPixel(double p)
 int Surface::pixelColumn(double px) const
 {
     const int column = nearestPixel(px);
-    return column == image_.width() ? column - 1 : column;
+    return column == image_.width() && scaleMode_ != 3 ? column - 1 : column;
 }
 
 int Surface::pixelRow(double py) const
 {
     const int row = nearestPixel(py);
-    return row == image_.height() ? row - 1 : row;
+    return row == image_.height() && scaleMode_ != 3 ? row - 1 : row;
 }
 
 void Surface::scale(float x1, float y1, float x2, float y2)
@@ -511,11 +513,23 @@ void Surface::paintPicture(const Picture& picture, float x, float y, std::option
     const PixelPoint a = toPixels(x, y);
     const double w = width ? *width / unitsPerPixelX() : picture.pixelWidth();
     const double h = height ? *height / unitsPerPixelY() : picture.pixelHeight();
-    const QRect target(int(std::floor(a.x + 1e-9)), int(std::floor(a.y + 1e-9)), int(std::lround(w)), int(std::lround(h)));
+    // Both edges go to pixels the same way, so pictures painted side by side (a mosaic's
+    // cells) meet without a gap or an overlap.
+    const int left = int(std::floor(a.x + 1e-9)), top = int(std::floor(a.y + 1e-9));
+    const int right = int(std::floor(a.x + w + 1e-9)), bottom = int(std::floor(a.y + h + 1e-9));
+    const QRect target = QRect(left, top, right - left, bottom - top).normalized();
     QPainter& p = painter();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(target.normalized(), picture.image());
-    drew(target.normalized());
+    p.drawImage(target, picture.image());
+    drew(target);
+    // A picture painted straight onto the window reaches the screen at once, also while the
+    // handler goes on without yielding: each frame of an animation loop is seen.
+    if (!autoRedraw_) {
+        if (Program* program = Program::running())
+            program->flush();
+        else
+            flushSurface();
+    }
 }
 
 // ---------------------------------------------------------------- widget side

@@ -1,4 +1,6 @@
 #include "textbox.h"
+#include "datacontrol.h"
+#include "../form.h"
 
 #include <QLineEdit>
 
@@ -100,6 +102,21 @@ void TextBox::setSelLength(int length)
         raise(ErrorCode::InvalidPropertyValue);
     if (auto* e = live<QLineEdit>())
         e->setSelection(e->cursorPosition(), length);
+}
+
+QString TextBox::dataSource() const
+{
+    const auto it = design_.extra.find(QStringLiteral("DataSource"));
+    return it == design_.extra.end() ? QString() : it->second.toString();
+}
+
+void TextBox::setDataField(const QString& field)
+{
+    if (!widget())
+        return;
+    dataField_ = field;
+    if (auto* data = dynamic_cast<DataControl*>(form().control(dataSource())))
+        data->bindingChanged();
 }
 
 } // namespace shell

@@ -22,11 +22,19 @@ public:
     int selLength();
     void setSelLength(int length);
 
+    // The data control the box is bound to (design time only), and the field it shows.
+    QString dataSource() const;
+    QString dataField() const { return dataField_; }
+    void setDataField(const QString& field);
+
     // The text changed, by the user or by code.
     std::function<void()> onChange;
 
 protected:
     QWidget* create(QWidget* parent) override;
+
+private:
+    QString dataField_;
 };
 
 } // namespace shell

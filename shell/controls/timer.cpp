@@ -1,7 +1,26 @@
 #include "timer.h"
 #include "../form.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace shell {
+
+namespace {
+
+struct ManualClock {
+    bool on = false;
+    long long now = 0;
+    std::vector<Timer*> live; // timers whose form is loaded
+};
+
+ManualClock& manual()
+{
+    static ManualClock clock;
+    return clock;
+}
+
+} // namespace
 
 QWidget* Timer::create(QWidget* parent)
 {
@@ -10,12 +29,22 @@ QWidget* Timer::create(QWidget* parent)
     timer_ = new QTimer(parent);
     timer_->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer_, &QTimer::timeout, timer_, [this] { fire(onTimer); });
+    manual().live.push_back(this);
     apply();
     return nullptr;
 }
 
+Timer::~Timer()
+{
+    std::erase(manual().live, this);
+    // The form's window may outlive this object for a moment: no tick may reach it.
+    delete timer_.data();
+}
+
 void Timer::release()
 {
+    std::erase(manual().live, this);
+    due_ = -1;
     delete timer_.data();
     timer_ = nullptr;
 }
@@ -30,6 +59,11 @@ void Timer::apply()
 {
     if (!timer_)
         return;
+    if (manual().on) {
+        timer_->stop();
+        due_ = enabled_ && interval_ > 0 ? manual().now + interval_ : -1;
+        return;
+    }
     if (enabled_ && interval_ > 0)
         timer_->start(interval_);
     else
@@ -64,6 +98,32 @@ void Timer::setEnabled(bool on)
         return;
     enabled_ = on;
     apply();
+}
+
+void Timer::useManualClock(bool on)
+{
+    manual().on = on;
+    manual().now = 0;
+    for (Timer* t : manual().live)
+        t->apply();
+}
+
+void Timer::advanceClock(int milliseconds)
+{
+    ManualClock& clock = manual();
+    const long long until = clock.now + std::max(0, milliseconds);
+    for (;;) {
+        Timer* next = nullptr;
+        for (Timer* t : clock.live)
+            if (t->due_ >= 0 && t->due_ <= until && (!next || t->due_ < next->due_))
+                next = t;
+        if (!next)
+            break;
+        clock.now = next->due_;
+        next->due_ += next->interval_;
+        next->fire(next->onTimer);
+    }
+    clock.now = until;
 }
 
 } // namespace shell
