@@ -151,6 +151,14 @@ std::function<QTime()>& clockOverride()
 }
 } // namespace
 
+namespace {
+std::function<QTime()>& clockOverride()
+{
+    static std::function<QTime()> clock;
+    return clock;
+}
+} // namespace
+
 QTime Time()
 {
     return clockOverride() ? clockOverride()() : QTime::currentTime();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
+
 namespace shell {
 
 // Shows a message box and waits for the answer (1 OK, 6 Yes, 7 No). Without a title it
@@ -21,6 +23,9 @@ void DoEvents();
 void Randomize();
 void Randomize(double seed);
 float Rnd();
+// Tests script the numbers Rnd gives (Randomize leaves a script alone); an empty function
+// gives the generator back.
+void setRandomSource(std::function<float()> next);
 
 namespace App {
 // The folder of the running executable, without a trailing separator.
@@ -39,6 +44,9 @@ void setMousePointer(int pointer);
 
 // The time of day, and its parts.
 QTime Time();
+// The clock Time reads: tests set a time of day of their own; an empty function gives the
+// system clock back.
+void setClock(std::function<QTime()> clock);
 int Hour(const QTime& t);
 int Minute(const QTime& t);
 int Second(const QTime& t);

@@ -18,6 +18,7 @@
 #include "controls/optionbutton.h"
 #include "controls/picturebox.h"
 #include "controls/shape.h"
+#include "controls/shape.h"
 #include "controls/textbox.h"
 #include "controls/timer.h"
 #include "controls/vscrollbar.h"

@@ -12,6 +12,7 @@ namespace shell {
 class Timer : public Control {
 public:
     using Control::Control;
+    ~Timer() override;
     QString kind() const override { return QStringLiteral("timer"); }
 
     int interval();
@@ -20,6 +21,12 @@ public:
     void setEnabled(bool on) override;
 
     std::function<void()> onTimer;
+
+    // Tests drive time by hand: while the manual clock is on, no timer ticks by itself, and
+    // advanceClock() moves the clock on by the given time, raising every tick that falls due
+    // meanwhile, in the order they fall due, each through the handler boundary.
+    static void useManualClock(bool on);
+    static void advanceClock(int milliseconds);
 
 protected:
     QWidget* create(QWidget* parent) override;
@@ -31,6 +38,8 @@ private:
     QPointer<QTimer> timer_;
     int interval_ = 0;
     bool enabled_ = true;
+    // The manual clock's time of the next tick, or -1 when none is due.
+    long long due_ = -1;
 };
 
 } // namespace shell

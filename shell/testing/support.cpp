@@ -1,6 +1,11 @@
 #include "support.h"
 #include "../convert.h"
 #include "../errors.h"
+#include "../runtime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -37,6 +42,38 @@ int errorOf(const std::function<void()>& call)
         return e.number();
     }
     return 0;
+}
+
+ProgramFolder::ProgramFolder() : saved_(App::Path())
+{
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/programfolder-XXXXXX"));
+    dir.setAutoRemove(false);
+    path_ = dir.path();
+    App::setPath(path_);
+}
+
+ProgramFolder::~ProgramFolder()
+{
+    App::setPath(saved_);
+    QDir(path_).removeRecursively();
+}
+
+bool ProgramFolder::copy(const QString& name, const QString& as) const
+{
+    const QString target = path_ + QLatin1Char('/') + (as.isEmpty() ? name : as);
+    QFile::remove(target);
+    return QFile::copy(saved_ + QLatin1Char('/') + name, target);
+}
+
+bool ProgramFolder::write(const QString& name, const QByteArray& bytes) const
+{
+    QFile f(path_ + QLatin1Char('/') + name);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+bool ProgramFolder::remove(const QString& name) const
+{
+    return QFile::remove(path_ + QLatin1Char('/') + name);
 }
 
 } // namespace shell::testing

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of in-process tests: the user's locale, run-time error numbers, readable failures.
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -28,5 +29,25 @@ private:
 
 // The number of the run-time error the call raises, or 0 when it raises none.
 int errorOf(const std::function<void()>& call);
+
+// Points App.Path at a fresh folder of its own for one scope, and back afterwards: a test
+// copies into it the data files it wants, replaces them or leaves them out.
+class ProgramFolder {
+public:
+    ProgramFolder();
+    ~ProgramFolder();
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    const QString& path() const { return path_; }
+    // Copies a file of the programs' own folder under the same name, or under another.
+    bool copy(const QString& name, const QString& as = {}) const;
+    bool write(const QString& name, const QByteArray& bytes) const;
+    bool remove(const QString& name) const;
+
+private:
+    QString saved_;
+    QString path_;
+};
 
 } // namespace shell::testing
