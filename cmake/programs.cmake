@@ -20,6 +20,7 @@ function(add_program name)
   target_link_libraries(${name} PRIVATE ${name}_forms)
   add_dependencies(${name} formsuite_data)
   file(APPEND ${FORMSUITE_PROGRAM_LIST} "${name}\t${P_TITLE}\n")
+  set_property(GLOBAL APPEND PROPERTY FORMSUITE_PROGRAMS ${name})
 endfunction()
 
 function(add_program_test name)

@@ -85,7 +85,7 @@ void Program::dispatch(const std::function<void()>& handler)
     if (ending_ || !handler)
         return;
     if (holds_ > 0) {
-        heldBack_.push_back(handler);
+        heldBack_.push_back({nullptr, handler});
         return;
     }
     ++depth_;
@@ -106,10 +106,24 @@ void Program::dispatch(const std::function<void()>& handler)
     }
 }
 
+void Program::dispatchTick(const void* source, const std::function<void()>& handler)
+{
+    if (ending_ || !handler)
+        return;
+    if (holds_ > 0) {
+        for (const HeldBack& held : heldBack_)
+            if (held.tickSource == source)
+                return;
+        heldBack_.push_back({source, handler});
+        return;
+    }
+    dispatch(handler);
+}
+
 void Program::runHeldBack()
 {
     while (!heldBack_.empty() && holds_ == 0 && !ending_) {
-        const std::function<void()> next = heldBack_.front();
+        const std::function<void()> next = heldBack_.front().handler;
         heldBack_.erase(heldBack_.begin());
         dispatch(next);
     }

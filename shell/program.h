@@ -56,6 +56,10 @@ public:
 
     // The handler boundary for events that come from outside the program's own code.
     void dispatch(const std::function<void()>& handler);
+    // A timer's tick, through the handler boundary. While input is held back a tick waits
+    // like any event, but only once: a later tick of the same source finds it waiting and is
+    // dropped, as ticks missed while a handler runs are not made up.
+    void dispatchTick(const void* source, const std::function<void()>& handler);
     // True once End was called or an error was reported: no handler runs any more.
     bool ending() const { return ending_; }
     [[noreturn]] void end(int exitCode = 0);
@@ -104,7 +108,11 @@ private:
     std::vector<std::unique_ptr<Form>> forms_;
     int depth_ = 0;
     int holds_ = 0;
-    std::vector<std::function<void()>> heldBack_;
+    struct HeldBack {
+        const void* tickSource; // the timer of a held-back tick; nullptr for other events
+        std::function<void()> handler;
+    };
+    std::vector<HeldBack> heldBack_;
     bool ending_ = false;
     bool ended_ = false;
     bool started_ = false;

@@ -18,7 +18,14 @@ int MsgBox(const QString& prompt, int buttons, const QString& title)
 {
     Program& program = Program::current();
     program.flush();
-    const int answer = program.messageBoxes().ask(prompt, buttons, title.isEmpty() ? program.title() : title);
+    int answer = 0;
+    {
+        // The handler waits for the answer: the events that come meanwhile (a timer's tick, a
+        // close request) wait with it, where the box's own loop would run them nested. The
+        // box itself answers its own input.
+        const Program::InputHold hold(program);
+        answer = program.messageBoxes().ask(prompt, buttons, title.isEmpty() ? program.title() : title);
+    }
     program.checkEnded();
     return answer;
 }

@@ -1,5 +1,6 @@
 #include "timer.h"
 #include "../form.h"
+#include "../program.h"
 
 #include <algorithm>
 #include <vector>
@@ -28,8 +29,20 @@ QWidget* Timer::create(QWidget* parent)
     enabled_ = design_.enabled.value_or(true);
     timer_ = new QTimer(parent);
     timer_->setTimerType(Qt::PreciseTimer);
+<<<<<<< ours
     QObject::connect(timer_, &QTimer::timeout, timer_, [this] { fire(onTimer); });
     manual().live.push_back(this);
+=======
+    // A tick that waits for the running handler (or a message box) comes once, and not at
+    // all when the timer was stopped meanwhile.
+    QObject::connect(timer_, &QTimer::timeout, timer_, [this] {
+        if (onTimer)
+            Program::current().dispatchTick(this, [this] {
+                if (timer_ && timer_->isActive() && onTimer)
+                    onTimer();
+            });
+    });
+>>>>>>> theirs
     apply();
     return nullptr;
 }

@@ -9,8 +9,8 @@ using namespace shell;
 Form1::Form1() : Form("Form1")
 {
     design(4890, 3045).caption("Form1");
-    Command1.design(3720, 600, 1095, 615).caption("Command1");
-    Picture1.design(360, 120, 3255, 2655);
+    Command1.design(3720, 600, 1095, 615).caption("Command1").tabIndex(1);
+    Picture1.design(360, 120, 3255, 2655).tabIndex(0);
 
     onInitialize = [this] { Form_Initialize(); };
     onLoad = [this] { Form_Load(); };
