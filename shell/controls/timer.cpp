@@ -29,10 +29,6 @@ QWidget* Timer::create(QWidget* parent)
     enabled_ = design_.enabled.value_or(true);
     timer_ = new QTimer(parent);
     timer_->setTimerType(Qt::PreciseTimer);
-<<<<<<< ours
-    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { fire(onTimer); });
-    manual().live.push_back(this);
-=======
     // A tick that waits for the running handler (or a message box) comes once, and not at
     // all when the timer was stopped meanwhile.
     QObject::connect(timer_, &QTimer::timeout, timer_, [this] {
@@ -42,7 +38,7 @@ QWidget* Timer::create(QWidget* parent)
                     onTimer();
             });
     });
->>>>>>> theirs
+    manual().live.push_back(this);
     apply();
     return nullptr;
 }
