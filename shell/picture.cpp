@@ -62,8 +62,11 @@ Picture LoadPicture(const QString& path)
         return {};
     const QString file = systemPath(path);
     // Only a regular file, and none larger than any picture a program shows.
-    const QByteArray bytes = readDataFile(file, MaxDataFileBytes, ErrorCode::InvalidPicture);
+    return decodePicture(readDataFile(file, MaxDataFileBytes, ErrorCode::InvalidPicture), file);
+}
 
+Picture decodePicture(const QByteArray& bytes, const QString& name)
+{
     // Icon and cursor files share one layout: reserved 0, then type 1 (icon) or 2 (cursor).
     Picture::Kind kind = Picture::Kind::Bitmap;
     if (bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && bytes[3] == 0 && (bytes[2] == 1 || bytes[2] == 2))
@@ -83,7 +86,7 @@ Picture LoadPicture(const QString& path)
         image = bestIconImage(reader);
     }
     if (image.isNull())
-        raise(ErrorCode::InvalidPicture, file);
+        raise(ErrorCode::InvalidPicture, name);
     if (kind == Picture::Kind::Bitmap)
         image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     else

@@ -36,6 +36,9 @@ private:
 // Reads a bitmap, GIF, icon or cursor file. An empty path gives no picture; a missing file
 // raises "file not found", an unreadable one "invalid picture".
 Picture LoadPicture(const QString& path = {});
+// The picture in the bytes of a bitmap, GIF, icon or cursor file; "invalid picture" (naming
+// `name`) when they hold none.
+Picture decodePicture(const QByteArray& bytes, const QString& name = {});
 
 // Writes the picture as a 24-bit BMP file, replacing any file of that name.
 void SavePicture(const Picture& picture, const QString& path);
