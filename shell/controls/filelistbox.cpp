@@ -53,7 +53,8 @@ QString FileListBox::pattern()
 
 void FileListBox::setPattern(const QString& pattern)
 {
-    if (!live<NameListView>())
+    // The same pattern again: the list is as it would be read (Refresh reads it again).
+    if (!live<NameListView>() || pattern == pattern_)
         return;
     const QString saved = pattern_;
     pattern_ = pattern;
@@ -73,7 +74,7 @@ void FileListBox::refresh()
 
 void FileListBox::setFilter(bool FileFilter::*which, bool on)
 {
-    if (!live<NameListView>())
+    if (!live<NameListView>() || filter_.*which == on)
         return;
     const FileFilter saved = filter_;
     filter_.*which = on;

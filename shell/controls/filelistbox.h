@@ -7,8 +7,8 @@ namespace shell {
 // A file list: the regular files of a folder whose names match Pattern ("*" and "?", several
 // patterns separated by ";", "*.*" by default: every file) and pass the attribute filters
 // (archive, normal and read-only on, hidden and system off by default). It starts at the
-// current folder of the process. Setting Path, Pattern or a filter reads the folder again,
-// as Refresh does; nothing is selected then. A click on a file raises Click.
+// current folder of the process. Setting Path, or another Pattern or filter value, reads the
+// folder again, as Refresh does; nothing is selected then. A click on a file raises Click.
 //
 // The list is a model the view asks for the rows it shows, so a folder of 100 000 files
 // lists and scrolls without 100 000 widgets.

@@ -1,0 +1,198 @@
+// The file list on a folder of 100 000 files, against a raw QDir listing of the same folder
+// with the same filters in the same run: regular files, no hidden ones, sorted by name
+// without regard to case; once every file ("*.*"), once a pattern ("*.bmp", a tenth of them).
+// The shell's side is its folder reading alone, and the file list control's Refresh (reading,
+// the model and the view's repaint). Scrolling the shown list a page at a time, repainted,
+// shows that the view stays responsive.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_filelist
+//
+// It prints Google Benchmark's table, then the shell's time as a multiple of raw QDir's
+// (medians of the repetitions). The folder is made under $TMPDIR and removed at the end.
+
+#include <shell.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QListView>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFiles = 100000;
+QString g_folder;
+
+void makeFolder(const QString& folder)
+{
+    for (int i = 0; i < kFiles; ++i) {
+        const QByteArray name = QFile::encodeName(
+            folder + (i % 10 == 0 ? QStringLiteral("/Рисунок %1.bmp") : QStringLiteral("/file%1.txt")).arg(i, 6, 10, QLatin1Char('0')));
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // And what the filters leave out: hidden files and folders.
+    for (int i = 0; i < 100; ++i) {
+        const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/.hidden%1").arg(i)).constData(), O_CREAT | O_WRONLY, 0644);
+        if (fd >= 0)
+            ::close(fd);
+        QDir(folder).mkdir(QStringLiteral("folder%1").arg(i));
+    }
+}
+
+class Lists : public shell::Form {
+public:
+    Lists() : Form("Form1")
+    {
+        design(5235, 3255).caption("Form1");
+        File1.design(1680, 120, 1575, 2040);
+    }
+    shell::FileListBox File1{*this, "File1"};
+};
+
+void listAllQDir(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const QStringList names = QDir(g_folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+        benchmark::DoNotOptimize(names.size());
+    }
+}
+
+void listAllShell(benchmark::State& state)
+{
+    const shell::NamePattern all(u"*.*");
+    for (auto _ : state) {
+        const QStringList names = shell::listFiles(g_folder, all);
+        benchmark::DoNotOptimize(names.size());
+    }
+}
+
+void listBmpQDir(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const QStringList names = QDir(g_folder).entryList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        benchmark::DoNotOptimize(names.size());
+    }
+}
+
+void listBmpShell(benchmark::State& state)
+{
+    const shell::NamePattern bmp(u"*.bmp");
+    for (auto _ : state) {
+        const QStringList names = shell::listFiles(g_folder, bmp);
+        benchmark::DoNotOptimize(names.size());
+    }
+}
+
+// The control shown on a form: Refresh reads the folder and resets the view's model; the
+// view is repainted as it would be after the handler.
+void refreshFileList(benchmark::State& state)
+{
+    shell::Program program("bench");
+    Lists* form = nullptr;
+    program.start([&] {
+        form = &program.form<Lists>();
+        form->show();
+    });
+    form->File1.setPath(g_folder);
+    auto* view = static_cast<QListView*>(form->File1.widget());
+    for (auto _ : state) {
+        form->File1.refresh();
+        view->viewport()->repaint();
+    }
+    if (form->File1.listCount() != kFiles)
+        state.SkipWithError("not every file listed");
+}
+
+// A page down the shown list, repainted, as the scroll bar's track is clicked.
+void scrollFileList(benchmark::State& state)
+{
+    shell::Program program("bench");
+    Lists* form = nullptr;
+    program.start([&] {
+        form = &program.form<Lists>();
+        form->show();
+    });
+    form->File1.setPath(g_folder);
+    auto* view = static_cast<QListView*>(form->File1.widget());
+    QScrollBar* bar = view->verticalScrollBar();
+    for (auto _ : state) {
+        bar->triggerAction(bar->value() >= bar->maximum() ? QAbstractSlider::SliderToMinimum
+                                                          : QAbstractSlider::SliderPageStepAdd);
+        view->viewport()->repaint();
+    }
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    std::map<std::string, double> seconds; // milliseconds, microseconds for scrolling
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool wanted = run.repetitions > 1 ? run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
+                                                    : run.run_type == Run::RT_Iteration;
+            if (wanted)
+                seconds[run.run_name.function_name] = run.GetAdjustedRealTime(); // in the benchmark's unit
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    shell::setUpApplication(app);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    g_folder = dir.path();
+    makeFolder(g_folder);
+
+    const std::pair<const char*, void (*)(benchmark::State&)> listings[] = {
+        {"list_all/qdir", listAllQDir},       {"list_all/shell", listAllShell},
+        {"list_bmp/qdir", listBmpQDir},       {"list_bmp/shell", listBmpShell},
+        {"list_all/filelist", refreshFileList},
+    };
+    for (const auto& [name, fn] : listings)
+        benchmark::RegisterBenchmark(name, fn)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
+    benchmark::RegisterBenchmark("scroll_page/filelist", scrollFileList)
+        ->UseRealTime()->Unit(benchmark::kMicrosecond)->Iterations(200)->Repetitions(3);
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\n%d files, platform %s\n", kFiles, qPrintable(QGuiApplication::platformName()));
+    const std::pair<const char*, const char*> pairs[] = {
+        {"list_all/shell", "list_all/qdir"},
+        {"list_bmp/shell", "list_bmp/qdir"},
+        {"list_all/filelist", "list_all/qdir"},
+    };
+    for (const auto& [shellName, qtName] : pairs) {
+        const auto s = reporter.seconds.find(shellName);
+        const auto q = reporter.seconds.find(qtName);
+        if (s != reporter.seconds.end() && q != reporter.seconds.end())
+            std::printf("%-18s %8.1f ms, raw QDir %8.1f ms: %.2f times raw QDir's time\n", shellName, s->second,
+                        q->second, s->second / q->second);
+    }
+    if (const auto s = reporter.seconds.find("scroll_page/filelist"); s != reporter.seconds.end())
+        std::printf("%-18s %8.1f us a page, repainted\n", "scroll_page", s->second);
+    return 0;
+}
