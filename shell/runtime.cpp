@@ -158,14 +158,6 @@ std::function<QTime()>& clockOverride()
 }
 } // namespace
 
-namespace {
-std::function<QTime()>& clockOverride()
-{
-    static std::function<QTime()> clock;
-    return clock;
-}
-} // namespace
-
 QTime Time()
 {
     return clockOverride() ? clockOverride()() : QTime::currentTime();
@@ -190,6 +182,17 @@ QString Space(int count)
     if (count < 0)
         raise(ErrorCode::InvalidCall);
     return QString(count, QLatin1Char(' '));
+}
+
+QString Trim(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from] == QLatin1Char(' '))
+        ++from;
+    while (to > from && text[to - 1] == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
 }
 
 } // namespace shell
