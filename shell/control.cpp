@@ -1,5 +1,6 @@
 #include "control.h"
 #include "form.h"
+#include "pointer.h"
 #include "program.h"
 #include "units.h"
 
@@ -109,6 +110,13 @@ void Control::instantiate(QWidget* parent)
         w->setEnabled(*design_.enabled);
     if (design_.font)
         w->setFont(controlFont(*design_.font));
+    // A control shows its own pointer, never its form's: a widget without a pointer of its
+    // own would show its parent's. Kinds with a pointer of their own (a text box's text
+    // cursor) keep it.
+    ownCursor_ = w->testAttribute(Qt::WA_SetCursor) ? w->cursor() : QCursor(Qt::ArrowCursor);
+    mousePointer_ = 0;
+    mouseIcon_ = {};
+    applyMousePointer();
     // A control's mouse events are its own: the form sees the mouse only where no control is.
     w->setAttribute(Qt::WA_NoMousePropagation);
     auto* hook = new ControlHook(*this, w);
@@ -210,6 +218,42 @@ bool Control::fontItalic() { QWidget* w = widget(); return w && w->font().italic
 void Control::setFontItalic(bool on) { changeFont(widget(), [&](QFont& f) { f.setItalic(on); }); }
 bool Control::fontUnderline() { QWidget* w = widget(); return w && w->font().underline(); }
 void Control::setFontUnderline(bool on) { changeFont(widget(), [&](QFont& f) { f.setUnderline(on); }); }
+
+int Control::mousePointer()
+{
+    widget();
+    return mousePointer_;
+}
+
+void Control::setMousePointer(int pointer)
+{
+    if (!validPointer(pointer))
+        raise(ErrorCode::InvalidPropertyValue);
+    if (!widget())
+        return;
+    mousePointer_ = pointer;
+    applyMousePointer();
+}
+
+Picture Control::mouseIcon()
+{
+    widget();
+    return mouseIcon_;
+}
+
+void Control::setMouseIcon(const Picture& picture)
+{
+    if (!widget())
+        return;
+    mouseIcon_ = picture;
+    applyMousePointer();
+}
+
+void Control::applyMousePointer()
+{
+    if (widget_)
+        widget_->setCursor(pointerCursor(mousePointer_, mouseIcon_, ownCursor_));
+}
 
 void Control::fire(const std::function<void()>& handler)
 {

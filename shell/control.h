@@ -10,6 +10,7 @@
 #include "design.h"
 #include "errors.h"
 
+#include <QCursor>
 #include <QPointer>
 #include <QWidget>
 
@@ -70,6 +71,12 @@ public:
     void setFontItalic(bool on);
     bool fontUnderline();
     void setFontUnderline(bool on);
+    // The pointer over the control: 0 the control's own default (the ordinary arrow, or the
+    // text cursor of a text box), never its form's; 99 its MouseIcon; the others as a form's.
+    int mousePointer();
+    void setMousePointer(int pointer);
+    Picture mouseIcon();
+    void setMouseIcon(const Picture& picture);
 
     // The live widget (loading the form if needed); nullptr for controls without one.
     QWidget* widget();
@@ -117,6 +124,7 @@ private:
     void destroy();
     bool filterEvent(QEvent* event);
     void applyGeometry();
+    void applyMousePointer();
 
     struct Geometry {
         float left = 0, top = 0, width = 0, height = 0;
@@ -128,6 +136,10 @@ private:
     int index_;
     QObject* hook_ = nullptr;
     bool pressed_ = false;
+    int mousePointer_ = 0;
+    Picture mouseIcon_;
+    // The widget's own pointer, shown for MousePointer 0.
+    QCursor ownCursor_;
 };
 
 } // namespace shell

@@ -63,6 +63,9 @@ struct Design {
     // Position in the form's tab order (0 first). Controls without one follow those with one,
     // in the order of the table.
     std::optional<int> tabIndex;
+    // What a screen reader calls the control where it has no caption or text of its own (a
+    // picture box named after what it shows).
+    std::optional<QString> accessibleName;
     // Properties of the rarer kinds (a data control's Connect, a text box's DataSource...),
     // by their names.
     std::map<QString, QVariant> extra;
@@ -100,6 +103,7 @@ public:
     DesignRow& font(const FontSpec& v) { d_.font = v; return *this; }
     DesignRow& picture(const Picture& v) { d_.picture = v; return *this; }
     DesignRow& tabIndex(int v) { d_.tabIndex = v; return *this; }
+    DesignRow& accessibleName(const QString& v) { d_.accessibleName = v; return *this; }
     DesignRow& in(Control& container) { d_.container = &container; return *this; }
     DesignRow& property(const QString& name, const QVariant& v) { d_.extra[name] = v; return *this; }
     // A text box's data control, and a data control's database and table.

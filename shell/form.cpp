@@ -1,4 +1,6 @@
 #include "form.h"
+#include "accessibility.h"
+#include "pointer.h"
 #include "program.h"
 #include "units.h"
 
@@ -53,27 +55,6 @@ int16_t keyCode(const QKeyEvent* e)
     case Qt::Key_Insert: return 45;
     case Qt::Key_Delete: return 46;
     default: return int16_t(e->nativeVirtualKey() & 0xFF);
-    }
-}
-
-Qt::CursorShape cursorShape(int pointer)
-{
-    switch (pointer) {
-    case 1: return Qt::ArrowCursor;
-    case 2: return Qt::CrossCursor;
-    case 3: return Qt::IBeamCursor;
-    case 5: return Qt::SizeAllCursor;
-    case 6: return Qt::SizeBDiagCursor;
-    case 7: return Qt::SizeVerCursor;
-    case 8: return Qt::SizeFDiagCursor;
-    case 9: return Qt::SizeHorCursor;
-    case 10: return Qt::UpArrowCursor;
-    case 11: return Qt::WaitCursor;
-    case 12: return Qt::ForbiddenCursor;
-    case 13: return Qt::BusyCursor;
-    case 14: return Qt::WhatsThisCursor;
-    case 15: return Qt::SizeAllCursor;
-    default: return Qt::ArrowCursor;
     }
 }
 
@@ -372,6 +353,10 @@ void Form::load()
     }
     // Without a control that can take the focus, the form itself receives the keyboard.
     w->setFocusPolicy(anyFocus ? Qt::NoFocus : Qt::StrongFocus);
+    std::vector<ListenerControl> listened;
+    for (Control* c : controls_)
+        listened.push_back({c, c->widget_, c->widget_ ? c->inputWidget() : nullptr, c->kind() == QLatin1String("label")});
+    nameForListeners(listened);
 
     if (onLoad)
         onLoad();
@@ -607,6 +592,8 @@ void Form::move(float left, std::optional<float> top, std::optional<float> width
             w->setFixedSize(cw, ch);
         else
             w->resize(cw, ch);
+        if (w->isVisible() && QSize(cw, ch) != client.size())
+            waitForResize(client.size());
     }
     const QPoint to(twipsToPixels(left), top ? twipsToPixels(*top) : frame.y());
     // The offscreen platform exposes the whole window again when it moves, where a window
@@ -614,6 +601,26 @@ void Form::move(float left, std::optional<float> top, std::optional<float> width
     if (to != frame.topLeft() && w->isVisible() && QGuiApplication::platformName() == QLatin1String("offscreen"))
         ++moveEchoes_;
     w->move(to);
+}
+
+void Form::waitForResize(QSize before)
+{
+    // The window system applies a new size later, and repaints the window then; what the
+    // program draws after the resize must not be wiped by that repaint. So the resize
+    // returns once the window system has reported a size other than the old one (the one
+    // asked for, or what the window manager allowed), with the events that came with it.
+    QWindow* handle = window_ ? window_->windowHandle() : nullptr;
+    if (!handle)
+        return;
+    const Program::InputHold hold(Program::current());
+    QElapsedTimer timer;
+    timer.start();
+    while (window_ && handle->geometry().size() == before && timer.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (handle->geometry().size() == before)
+            QThread::msleep(1);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 int Form::windowState()
@@ -671,7 +678,7 @@ int Form::mousePointer()
 
 void Form::setMousePointer(int pointer)
 {
-    if (pointer < 0 || (pointer > 15 && pointer != 99))
+    if (!validPointer(pointer))
         raise(ErrorCode::InvalidCall);
     if (!touch())
         return;
@@ -697,17 +704,12 @@ void Form::applyMousePointer()
 {
     if (!window_)
         return;
-    // The pointer shows over the form's own surface; controls keep their own.
-    if (mousePointer_ == 0) {
+    // The pointer shows over the form's own surface only: every control sets a pointer of
+    // its own (Control::applyMousePointer), so the form's does not reach into them.
+    if (mousePointer_ == 0 || (mousePointer_ == 99 && mouseIcon_.isNull()))
         window_->unsetCursor();
-    } else if (mousePointer_ == 99) {
-        if (mouseIcon_.isNull())
-            window_->unsetCursor();
-        else
-            window_->setCursor(QCursor(QPixmap::fromImage(mouseIcon_.image()), mouseIcon_.hotSpot().x(), mouseIcon_.hotSpot().y()));
-    } else {
-        window_->setCursor(cursorShape(mousePointer_));
-    }
+    else
+        window_->setCursor(pointerCursor(mousePointer_, mouseIcon_, Qt::ArrowCursor));
 }
 
 Picture Form::icon()

@@ -111,6 +111,7 @@ private:
     void applyMousePointer();
     void applyWindowState();
     void waitUntilExposed();
+    void waitForResize(QSize before);
     void focusFirstControl();
     void terminate();
 

@@ -40,6 +40,10 @@ Picture LoadPicture(const QString& path = {});
 // `name`) when they hold none.
 Picture decodePicture(const QByteArray& bytes, const QString& name = {});
 
+// A picture stored with a form: a bitmap built into the executable as a Qt resource
+// (":/program/name.bmp"); no file is read.
+Picture storedPicture(const QString& resource);
+
 // Writes the picture as a 24-bit BMP file, replacing any file of that name.
 void SavePicture(const Picture& picture, const QString& path);
 

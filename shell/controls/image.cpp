@@ -104,6 +104,8 @@ void Image::setBorderStyle(int style)
     if (!w)
         return;
     w->border = style;
+    // Without Stretch the control keeps the picture's size, the border around it.
+    fitToPicture();
     w->update();
 }
 

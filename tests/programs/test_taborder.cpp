@@ -97,6 +97,18 @@ ROW(combolist, "Combo1", "Command1", "Command2", "Command3");
 #include "programs/controls/rgbtest/Form1.h"
 ROW(rgbtest, "VScroll1", "VScroll2", "VScroll3");
 #endif
+#ifdef WITH_cursorpick
+#include "programs/controls/cursorpick/Form1.h"
+ROW(cursorpick);
+#endif
+#ifdef WITH_cardpick
+#include "programs/controls/cardpick/Form1.h"
+ROW(cardpick);
+#endif
+#ifdef WITH_formsample
+#include "programs/controls/formsample/Form1.h"
+ROW(formsample);
+#endif
 #ifdef WITH_circledraw
 #include "programs/drawing/circledraw/Form1.h"
 ROW(circledraw);
