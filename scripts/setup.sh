@@ -11,6 +11,7 @@ packages=(
   qt6-translations-l10n
   fonts-dejavu-core fonts-liberation2
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils
+  dbus at-spi2-core python3-pyatspi
   locales
   libreoffice-calc-nogui libreoffice-draw-nogui libreoffice-dev libreoffice-dev-common
 )

@@ -7,9 +7,9 @@ using namespace shell;
 Form1::Form1() : Form("Form1")
 {
     design(4680, 3195).caption("Form1");
-    List1.design(240, 240, 735, 1230).multiSelect(1);
+    List1.design(240, 240, 735, 1230).multiSelect(1).accessibleName("Числа");
     Command1.design(2760, 120, 1815, 615).caption("Command1");
-    Text1.design(2760, 1800, 1095, 495).text("");
+    Text1.design(2760, 1800, 1095, 495).text("").accessibleName("Среднее");
 
     onInitialize = [this] { Form_Initialize(); };
     onLoad = [this] { Form_Load(); };

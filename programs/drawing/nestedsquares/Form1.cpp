@@ -8,8 +8,8 @@ Form1::Form1() : Form("Form1")
 {
     design(3480, 3525).caption("Form1");
     Command1.design(1320, 3000, 1215, 495).caption("Command1").tabIndex(2);
-    VScroll1.design(120, 3000, 495, 495).tabIndex(1);
-    Picture1.design(0, 0, 3375, 2895).tabIndex(0);
+    VScroll1.design(120, 3000, 495, 495).tabIndex(1).accessibleName("Доля");
+    Picture1.design(0, 0, 3375, 2895).tabIndex(0).accessibleName("Вложенные квадраты");
     Label1.design(720, 3000, 495, 495).caption("Label1");
 
     onInitialize = [this] { Form_Initialize(); };
