@@ -22,6 +22,7 @@ namespace shell {
 namespace {
 
 std::weak_ptr<CalcSession> g_session;
+CalcSession::Started g_lastStarted;
 
 QByteArray encodeField(const QString& field)
 {
@@ -127,10 +128,18 @@ void CalcSession::launch()
     // The office's own connect timeout is 30 s; this one only catches a helper gone wrong.
     QStringList answer;
     QString failure;
+    g_lastStarted = {pid_, 0, {}};
     if (!tryRequest({QStringLiteral("start")}, &answer, &failure, 45000)) {
         end();
         raise(ErrorCode::CannotCreateObject, kServer);
     }
+    g_lastStarted.office = pid_t(answer.value(0).toLongLong());
+    g_lastStarted.folder = answer.value(1);
+}
+
+CalcSession::Started CalcSession::lastStarted()
+{
+    return g_lastStarted;
 }
 
 CalcSession::~CalcSession()

@@ -40,6 +40,15 @@ public:
     void noteOfficeGone() { officeGone_ = true; }
     pid_t helperPid() const { return pid_; }
 
+    // The processes and folder of the last session started in this process, so that a test
+    // can check that none of them is left.
+    struct Started {
+        pid_t helper = 0;
+        pid_t office = 0;
+        QString folder;
+    };
+    static Started lastStarted();
+
 private:
     CalcSession() = default;
     void launch();

@@ -6,7 +6,7 @@
 //
 // Requests and answers are lines of fields separated by tabs; a field's %, tab, CR and LF
 // are written %25, %09, %0D and %0A.
-//   start                                 -> ok
+//   start                                 -> ok <office's pid> <its folder>
 //   pi                                    -> ok <value>
 //   quit                                  -> ok          (the office is gone afterwards)
 //   range <file> <sheet> <A1> <w> <h> <mode> -> ok <png> <w> <h>
@@ -302,7 +302,7 @@ std::vector<std::string> handle(const std::vector<std::string>& f)
     if (cmd == "start") {
         if (!g_office.running())
             g_office.start();
-        return {"ok"};
+        return {"ok", std::to_string(g_office.pid()), g_office.folder()};
     }
     if (!g_office.running())
         throw Error(Failure::Call, "the office is not running");

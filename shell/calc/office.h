@@ -37,6 +37,7 @@ public:
     // timeoutMs. Throws Error(NoOffice) when any of it fails.
     void start(int timeoutMs = 30000);
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
 
     css::uno::Reference<css::uno::XComponentContext> context() const { return remote_; }
     css::uno::Reference<css::frame::XDesktop2> desktop() const { return desktop_; }

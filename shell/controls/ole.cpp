@@ -196,7 +196,7 @@ void OLE::CreateLink(const QString& sourceDoc, const QString& sourceItem)
         raise(ErrorCode::InvalidPropertyValue, sourceItem);
     const QString path = QFileInfo(systemPath(sourceDoc)).absoluteFilePath();
     if (!QFileInfo(path).isFile())
-        raise(ErrorCode::FileNotFound, sourceDoc);
+        raise(ErrorCode::FileNotFound, path);
 
     auto link = std::make_unique<Link>();
     link->session = CalcSession::acquire();

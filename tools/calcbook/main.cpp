@@ -1,6 +1,8 @@
-// calcbook OUT.ods: builds the workbook "CPP.ODS" that sheetlink links to, through a private
-// office: the sheet "Отчет" with a small sales report in rows 1 to 6 and columns 1 to 5, and
-// the sheet "Диаграмма" whose only content is a chart of that report.
+// calcbook OUT.ods [changed]: builds the workbook "CPP.ODS" that sheetlink links to, through a
+// private office: the sheet "Отчет" with a small sales report in rows 1 to 6 and columns 1 to
+// 5, and the sheet "Диаграмма" whose only content is a chart of that report. "changed" makes
+// the same workbook with the next year's figures and other colours, for the tests that change
+// the linked file under a running program.
 
 #include "office.h"
 
@@ -53,7 +55,13 @@ const char* const branches[5] = {"Москва", "Санкт-Петербург"
 const int sales[5][4] = {{120, 135, 150, 170}, {95, 102, 110, 125}, {60, 64, 71, 80},
                          {55, 61, 66, 74}, {40, 46, 52, 58}};
 
-void build(calc::Office& office, const std::string& out)
+struct Look {
+    int growth;          // added to every figure
+    sal_Int32 headColour;
+    sal_Int32 chartColour;
+};
+
+void build(calc::Office& office, const std::string& out, const Look& look)
 {
     uno::Sequence<beans::PropertyValue> args(1);
     args.getArray()[0] = prop("Hidden", uno::Any(true));
@@ -72,7 +80,7 @@ void build(calc::Office& office, const std::string& out)
         uno::Reference<text::XText>(report->getCellByPosition(0, r + 1), uno::UNO_QUERY_THROW)
             ->setString(calc::ou(branches[r]));
         for (int c = 0; c < 4; ++c)
-            report->getCellByPosition(c + 1, r + 1)->setValue(sales[r][c]);
+            report->getCellByPosition(c + 1, r + 1)->setValue(sales[r][c] + look.growth);
     }
 
     // A grid of thin lines, a shaded bold header, a wide first column.
@@ -85,7 +93,7 @@ void build(calc::Office& office, const std::string& out)
         set(table, side, uno::Any(line));
     auto head = report->getCellRangeByName("A1:E1");
     set(head, "CharWeight", uno::Any(float(150)));
-    set(head, "CellBackColor", uno::Any(sal_Int32(0xBDD7EE)));
+    set(head, "CellBackColor", uno::Any(look.headColour));
     uno::Reference<table::XColumnRowRange> cr(report, uno::UNO_QUERY_THROW);
     uno::Reference<container::XIndexAccess> columns(cr->getColumns(), uno::UNO_QUERY_THROW);
     set(uno::Reference<uno::XInterface>(columns->getByIndex(0), uno::UNO_QUERY), "Width", uno::Any(sal_Int32(4200)));
@@ -108,7 +116,7 @@ void build(calc::Office& office, const std::string& out)
     set(cd, "HasMainTitle", uno::Any(true));
     set(cd->getTitle(), "String", uno::Any(calc::ou("Продажи по кварталам, тыс. руб.")));
     set(cd->getArea(), "FillStyle", uno::Any(drawing::FillStyle_SOLID));
-    set(cd->getArea(), "FillColor", uno::Any(sal_Int32(0xFFF2CC)));
+    set(cd->getArea(), "FillColor", uno::Any(look.chartColour));
 
     uno::Sequence<beans::PropertyValue> store(1);
     store.getArray()[0] = prop("FilterName", uno::Any(calc::ou("calc8")));
@@ -123,15 +131,17 @@ void build(calc::Office& office, const std::string& out)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: calcbook OUT.ods\n");
+    const bool changed = argc == 3 && std::string(argv[2]) == "changed";
+    if (argc != 2 && !changed) {
+        std::fprintf(stderr, "usage: calcbook OUT.ods [changed]\n");
         return 2;
     }
+    const Look look = changed ? Look{30, 0xC6EFCE, 0xDDEBF7} : Look{0, 0xBDD7EE, 0xFFF2CC};
     calc::Office office;
     int status = 0;
     try {
         office.start();
-        build(office, argv[1]);
+        build(office, argv[1], look);
     } catch (const uno::Exception& e) {
         std::fprintf(stderr, "calcbook: %s\n", calc::utf8(e.Message).c_str());
         status = 1;
