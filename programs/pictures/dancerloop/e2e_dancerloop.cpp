@@ -1,0 +1,3 @@
+#include "dance_e2e.h"
+
+TEST(DancerLoopE2E, AClickOnTheFormDancesInTheBox) { danceAfterAClick("dancerloop"); }
