@@ -1,0 +1,98 @@
+// students as a user meets it, on a copy of the program and its database in a folder of its
+// own: a record added through the window is in the file after the window is closed, and
+// the next run finds it by its surname; a surname that is not there brings the message box.
+
+#include <harness.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTitle = "Студенты первого курса";
+// Client pixels (twips / 15) of the controls the test uses.
+const QPoint kCreate(8 + 44, 136 + 13);
+const QPoint kSave(184 + 48, 136 + 13);
+const QPoint kSearch(8 + 68, 168 + 13);
+const QPoint kSearchBox(152 + 64, 168 + 13);
+const QRect kSurnameBox(152 + 3, 8 + 3, 129 - 6, 25 - 6);
+
+QStringList lastRow(const fs::path& file)
+{
+    QStringList row;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
+        db.setDatabaseName(QString::fromStdString(file.string()));
+        EXPECT_TRUE(db.open());
+        QSqlQuery q("SELECT \"Фамилия\", \"Группа\", \"Предмет\", \"Оценка\" FROM \"ПервыйКурс\" ORDER BY rowid DESC LIMIT 1", db);
+        if (q.next())
+            row = QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+    }
+    QSqlDatabase::removeDatabase("check");
+    return row;
+}
+
+} // namespace
+
+TEST(StudentsOnScreen, ARecordAddedInTheWindowIsFoundAgainAfterARestart)
+{
+    e2e::Display display;
+    E2E_SKIP_UNLESS_READY(display);
+    // The program and a copy of its database in a folder of their own.
+    e2e::TempDir folder("students-e2e");
+    const fs::path bin = std::getenv("FORMSUITE_BIN_DIR");
+    fs::copy_file(bin / "students", folder.path() / "students");
+    fs::copy_file(bin / "СТУДЕНТЫ.db", folder.path() / "СТУДЕНТЫ.db");
+    fs::permissions(folder.path() / "СТУДЕНТЫ.db", fs::perms::owner_read | fs::perms::owner_write);
+    const std::string program = (folder.path() / "students").string();
+
+    {
+        e2e::App app(display, program);
+        e2e::Window w = app.waitForWindow(kTitle);
+        w.click(kCreate.x(), kCreate.y());
+        // The focus is in the surname box; Tab leads through the other three.
+        w.type("Тестова");
+        w.key("Tab");
+        w.type("ПМ-12");
+        w.key("Tab");
+        w.type("Химия");
+        w.key("Tab");
+        w.type("5");
+        w.click(kSave.x(), kSave.y());
+        EXPECT_TRUE(e2e::waitUntil([&] { return lastRow(folder.path() / "СТУДЕНТЫ.db").value(0) == "Тестова"; }));
+        EXPECT_EQ(app.windows().size(), 1u); // no error box
+        w.close();
+        EXPECT_EQ(app.waitForExit(), 0);
+    }
+    EXPECT_EQ(lastRow(folder.path() / "СТУДЕНТЫ.db"), QStringList({"Тестова", "ПМ-12", "Химия", "5"}));
+
+    e2e::App app(display, program);
+    e2e::Window w = app.waitForWindow(kTitle);
+    ASSERT_TRUE(e2e::waitUntil([&] { return e2e::darkPixels(w.screenshot(), kSurnameBox) > 0; }));
+    const QImage first = w.screenshot().copy(kSurnameBox);
+    w.click(kSearchBox.x(), kSearchBox.y());
+    w.type("  Тестова ");
+    w.click(kSearch.x(), kSearch.y());
+    // The surname box now shows another surname, and no message box came.
+    EXPECT_TRUE(e2e::waitUntil([&] { return w.screenshot().copy(kSurnameBox) != first; }));
+    EXPECT_EQ(app.windows().size(), 1u);
+
+    w.click(kSearchBox.x(), kSearchBox.y());
+    w.key("ctrl+a");
+    w.type("Нет такой");
+    w.click(kSearch.x(), kSearch.y());
+    EXPECT_TRUE(e2e::waitUntil([&] { return app.windows().size() == 2u; }));
+    for (const e2e::Window& shown : app.windows()) {
+        EXPECT_EQ(shown.title(), kTitle);
+        if (shown.id() != w.id())
+            shown.key("Return");
+    }
+    EXPECT_TRUE(e2e::waitUntil([&] { return app.windows().size() == 1u; }));
+    w.close();
+    EXPECT_EQ(app.waitForExit(), 0);
+}
