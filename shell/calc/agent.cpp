@@ -45,6 +45,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -336,8 +337,13 @@ const char* failureName(Failure f)
 // The end however it comes: the program closed our input or died (its death signal), or
 // someone asked us to stop. The office goes first, then we leave without running the UNO
 // libraries' own teardown.
+// The input's end and the death signal usually come together: the first to come does the
+// work, the other waits here for the process to end.
+std::mutex g_finishing;
+
 [[noreturn]] void finish(int status)
 {
+    g_finishing.lock();
     g_office.kill();
     std::fflush(stdout);
     _exit(status);

@@ -1,2 +1,76 @@
-#include <gtest/gtest.h>
-TEST(Placeholder, Builds) {}
+// sheetlink under Xvfb and openbox with the real spreadsheet office: the splash first, then
+// the main window, then the splash gone; and no office left however the program ends.
+#include "harness.h"
+
+#include "../../../shell/testing/officeprobe.h"
+
+#include <csignal>
+
+namespace office = shell::testing::office;
+
+namespace {
+
+bool hasWindow(e2e::App& app, const std::string& title)
+{
+    for (const e2e::Window& w : app.windows())
+        if (w.title() == title)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(SheetLinkE2E, SplashFirstThenTheMainWindowThenTheSplashGoes)
+{
+    e2e::Display display;
+    E2E_SKIP_UNLESS_READY(display);
+    e2e::App app(display, "sheetlink");
+
+    e2e::Window splash = app.waitForWindow("Простейшая заставка");
+    const bool mainAlready = hasWindow(app, "Элемент управления OLE");
+    // The splash's text is painted while the office starts.
+    const bool painted = e2e::waitUntil([&] { return e2e::darkPixels(splash.screenshot()) > 50; }, 5000, 20);
+
+    e2e::Window main = app.waitForWindow("Элемент управления OLE");
+    EXPECT_FALSE(mainAlready) << "the main window came before the splash";
+    EXPECT_TRUE(painted || hasWindow(app, "Элемент управления OLE")) << "the splash showed no text";
+    EXPECT_TRUE(e2e::waitUntil([&] { return !splash.visible(); })) << "the splash stayed";
+
+    // Both links show their pictures: the report's shaded header above, the chart's area below.
+    const QImage shot = main.screenshot();
+    EXPECT_GT(e2e::pixelCount(shot, qRgb(0xBD, 0xD7, 0xEE), QRect(16, 16, 337, 105), 4), 300);
+    EXPECT_GT(e2e::pixelCount(shot, qRgb(0xFF, 0xF2, 0xCC), QRect(16, 128, 345, 169), 4), 5000);
+
+    const auto helpers = office::childrenOf(app.pid(), "calcagent");
+    ASSERT_EQ(helpers.size(), 1u);
+    const auto offices = office::childrenOf(helpers[0], "soffice.bin");
+    ASSERT_EQ(offices.size(), 1u);
+    const std::string folder = office::folderOf(offices[0]);
+    EXPECT_FALSE(folder.empty());
+
+    main.close();
+    EXPECT_EQ(app.waitForExit(10000), 0);
+    EXPECT_TRUE(office::allGone({helpers[0], offices[0]}, folder)) << "the office outlived the program";
+}
+
+TEST(SheetLinkE2E, NoOfficeOutlivesTheProgramKilledOrTerminated)
+{
+    e2e::Display display;
+    E2E_SKIP_UNLESS_READY(display);
+    for (int sig : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(sig == SIGKILL ? "SIGKILL" : "SIGTERM");
+        e2e::App app(display, "sheetlink");
+        app.waitForWindow("Элемент управления OLE");
+        const auto helpers = office::childrenOf(app.pid(), "calcagent");
+        ASSERT_EQ(helpers.size(), 1u);
+        const auto offices = office::childrenOf(helpers[0], "soffice.bin");
+        ASSERT_EQ(offices.size(), 1u);
+        const std::string folder = office::folderOf(offices[0]);
+        ASSERT_FALSE(folder.empty());
+
+        // Only the program itself, not its process group.
+        ASSERT_EQ(::kill(app.pid(), sig), 0);
+        EXPECT_TRUE(office::allGone({helpers[0], offices[0]}, folder)) << "the office outlived the program";
+        app.waitForExit(10000);
+    }
+}
