@@ -5,10 +5,27 @@
 #include <QPaintEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace shell {
 
 namespace {
+
+// Fills an ellipse row by row: each row spans the pixels whose centres lie inside it, so the
+// figure is symmetric and reaches every edge of its box.
+void fillEllipse(QPainter& p, const QRect& box, const QBrush& brush)
+{
+    const double rx = box.width() / 2.0, ry = box.height() / 2.0;
+    if (rx <= 0 || ry <= 0)
+        return;
+    for (int row = 0; row < box.height(); ++row) {
+        const double dy = (row + 0.5 - ry) / ry;
+        const double half = rx * std::sqrt(std::max(0.0, 1.0 - dy * dy));
+        const int from = int(std::lround(rx - half)), to = int(std::lround(rx + half));
+        if (to > from)
+            p.fillRect(QRect(box.left() + from, box.top() + row, to - from, 1), brush);
+    }
+}
 
 class ShapeWidget : public QWidget {
 public:
@@ -55,17 +72,22 @@ protected:
         };
         // The inside, filled edge to edge when there is no outline.
         const QRect inside = bw == 0 ? r : outline;
+        const auto fill = [&](const QBrush& brush) {
+            if (l.shape == 2 || l.shape == 3) {
+                fillEllipse(p, inside, brush);
+            } else {
+                p.setBrush(brush);
+                draw(inside);
+            }
+        };
         p.setPen(Qt::NoPen);
-        if (l.backStyle == 1) {
-            p.setBrush(toQColor(l.backColor));
-            draw(inside);
-        }
+        if (l.backStyle == 1)
+            fill(QBrush(toQColor(l.backColor)));
         if (l.fillStyle != 1) {
             static const Qt::BrushStyle patterns[] = {Qt::SolidPattern, Qt::NoBrush, Qt::HorPattern, Qt::VerPattern,
                                                       Qt::BDiagPattern, Qt::FDiagPattern, Qt::CrossPattern,
                                                       Qt::DiagCrossPattern};
-            p.setBrush(QBrush(toQColor(l.fillColor), patterns[std::clamp(l.fillStyle, 0, 7)]));
-            draw(inside);
+            fill(QBrush(toQColor(l.fillColor), patterns[std::clamp(l.fillStyle, 0, 7)]));
         }
         if (bw > 0) {
             static const Qt::PenStyle styles[] = {Qt::NoPen, Qt::SolidLine, Qt::DashLine, Qt::DotLine,
