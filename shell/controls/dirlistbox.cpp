@@ -10,6 +10,8 @@ QWidget* DirListBox::create(QWidget* parent)
 {
     auto* v = new NameListView(parent);
     widget_ = v;
+    // What a screen reader calls the list, unless the form table names it.
+    v->setAccessibleName(QStringLiteral("Папки"));
     path_ = absoluteFolder(QDir::currentPath(), QStringLiteral("/"));
     QStringList inside;
     try {

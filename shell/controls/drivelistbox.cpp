@@ -31,6 +31,9 @@ QWidget* DriveListBox::create(QWidget* parent)
     c->setEditable(false);
     c->setFocusPolicy(Qt::StrongFocus);
     c->setMaxVisibleItems(8);
+    // What a screen reader calls the list (the chosen drive is its value), unless the form
+    // table names it.
+    c->setAccessibleName(QStringLiteral("Диск"));
     widget_ = c;
     fill(driveOf(QDir::currentPath()));
     c->beforePopup = [this] { fill(drive_); };

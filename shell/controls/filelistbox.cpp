@@ -9,6 +9,8 @@ QWidget* FileListBox::create(QWidget* parent)
 {
     auto* v = new NameListView(parent);
     widget_ = v;
+    // What a screen reader calls the list, unless the form table names it.
+    v->setAccessibleName(QStringLiteral("Файлы"));
     path_ = absoluteFolder(QDir::currentPath(), QStringLiteral("/"));
     try {
         read(path_);
