@@ -9,8 +9,9 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_gradient
 //   xvfb-run -s "-screen 0 1024x768x24 -dpi 96" build/bench/bench_gradient
 // It prints Google Benchmark's table, then the rate of the shell as a share of raw Qt's, from
-// the medians and from the fastest repetitions. On a busy machine, interleave the two sides:
-//   --benchmark_enable_random_interleaving=true
+// the medians and from the fastest repetitions. By default the two sides run 20 repetitions
+// each in random interleaving, so that a busy machine slows both alike; the command line can
+// set other values (--benchmark_repetitions=N, --benchmark_enable_random_interleaving=false).
 
 #include "Form1.h"
 
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "rawqt.h"
 
@@ -115,9 +117,17 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     shell::setUpApplication(app);
 
-    benchmark::RegisterBenchmark("gradient_lines/shell", gradientShell)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5);
-    benchmark::RegisterBenchmark("gradient_lines/qt", gradientQt)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5);
-    benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("gradient_lines/shell", gradientShell)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("gradient_lines/qt", gradientQt)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    // The defaults go before the user's arguments, which therefore win.
+    std::vector<char*> args{argv[0]};
+    std::string repetitions = "--benchmark_repetitions=20";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    args.push_back(repetitions.data());
+    args.push_back(interleaving.data());
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

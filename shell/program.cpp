@@ -1,4 +1,5 @@
 #include "program.h"
+#include "style.h"
 #include "appicon.h"
 #include "form.h"
 #include "surface.h"
@@ -247,11 +248,9 @@ void setUpApplication(QApplication& app)
         && translator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&translator);
     app.setQuitOnLastWindowClosed(false);
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        app.setStyle(fusion);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(8.25);
-    app.setFont(font);
+    applyShellLook(app, font);
     app.setWindowIcon(applicationIcon());
 }
 

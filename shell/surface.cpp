@@ -45,25 +45,41 @@ Surface::~Surface()
 
 // ---------------------------------------------------------------- scale
 
+// Every drawing call converts its coordinates, so units per pixel are kept rather than
+// worked out each time.
+void Surface::refreshScale() const
+{
+    const double dpi = logicalDpi();
+    if (!scaleStale_ && dpi == scaledAtDpi_)
+        return;
+    if (scaleMode_ != 0) {
+        unitsPerPixelX_ = unitsPerPixelY_ = fixedUnitsPerPixel(scaleMode_);
+    } else {
+        unitsPerPixelX_ = image_.width() > 0 ? userWidth_ / image_.width() : 1.0;
+        unitsPerPixelY_ = image_.height() > 0 ? userHeight_ / image_.height() : 1.0;
+    }
+    scaledAtDpi_ = dpi;
+    scaleStale_ = false;
+}
+
 double Surface::unitsPerPixelX() const
 {
-    if (scaleMode_ != 0)
-        return fixedUnitsPerPixel(scaleMode_);
-    return image_.width() > 0 ? userWidth_ / image_.width() : 1.0;
+    refreshScale();
+    return unitsPerPixelX_;
 }
 
 double Surface::unitsPerPixelY() const
 {
-    if (scaleMode_ != 0)
-        return fixedUnitsPerPixel(scaleMode_);
-    return image_.height() > 0 ? userHeight_ / image_.height() : 1.0;
+    refreshScale();
+    return unitsPerPixelY_;
 }
 
 Surface::PixelPoint Surface::toPixels(double x, double y) const
 {
+    refreshScale();
     const double left = scaleMode_ == 0 ? userLeft_ : 0.0;
     const double top = scaleMode_ == 0 ? userTop_ : 0.0;
-    return {(x - left) / unitsPerPixelX(), (y - top) / unitsPerPixelY()};
+    return {(x - left) / unitsPerPixelX_, (y - top) / unitsPerPixelY_};
 }
 
 // A coordinate goes to the nearest pixel: with 15 twips to a pixel, twips 0 to 7 fall into
@@ -74,7 +90,10 @@ Surface::PixelPoint Surface::toPixels(double x, double y) const
 // first pixel outside: a copy pixel by pixel is clipped there.
 int Surface::nearestPixel(double p)
 {
-    return int(std::floor(p + 0.5 + 1e-9));
+    // floor, without the library call: every coordinate of every figure comes through here.
+    const double v = p + 0.5 + 1e-9;
+    const int i = int(v);
+    return i - (v < i ? 1 : 0);
 }
 
 int Surface::pixelColumn(double px) const
@@ -98,6 +117,7 @@ void Surface::scale(float x1, float y1, float x2, float y2)
     userTop_ = y1;
     userWidth_ = double(x2) - x1;
     userHeight_ = double(y2) - y1;
+    rescale();
 }
 
 int Surface::scaleMode() { ensureSurface(); return scaleMode_; }
@@ -113,6 +133,7 @@ void Surface::setScaleMode(int mode)
         userWidth_ = image_.width() * fixedUnitsPerPixel(1);
         userHeight_ = image_.height() * fixedUnitsPerPixel(1);
     }
+    rescale();
 }
 
 float Surface::scaleLeft() { ensureSurface(); return scaleMode_ == 0 ? float(userLeft_) : 0.0f; }
@@ -126,24 +147,28 @@ void Surface::setScaleLeft(float v)
     const float t = scaleTop(), w = scaleWidth(), h = scaleHeight();
     scaleMode_ = 0;
     userLeft_ = v; userTop_ = t; userWidth_ = w; userHeight_ = h;
+    rescale();
 }
 void Surface::setScaleTop(float v)
 {
     const float l = scaleLeft(), w = scaleWidth(), h = scaleHeight();
     scaleMode_ = 0;
     userLeft_ = l; userTop_ = v; userWidth_ = w; userHeight_ = h;
+    rescale();
 }
 void Surface::setScaleWidth(float v)
 {
     const float l = scaleLeft(), t = scaleTop(), h = scaleHeight();
     scaleMode_ = 0;
     userLeft_ = l; userTop_ = t; userWidth_ = v; userHeight_ = h;
+    rescale();
 }
 void Surface::setScaleHeight(float v)
 {
     const float l = scaleLeft(), t = scaleTop(), w = scaleWidth();
     scaleMode_ = 0;
     userLeft_ = l; userTop_ = t; userWidth_ = w; userHeight_ = v;
+    rescale();
 }
 
 float Surface::currentX() { ensureSurface(); return float(currentX_); }
@@ -246,6 +271,7 @@ void Surface::resetDrawingState()
     scaleMode_ = 1;
     userLeft_ = userTop_ = 0;
     userWidth_ = userHeight_ = 1;
+    rescale();
     currentX_ = currentY_ = 0;
     foreColor_ = fromQColor(QApplication::palette().color(QPalette::WindowText));
     backColor_.reset();
@@ -265,9 +291,14 @@ QPainter& Surface::painter()
         painter_.emplace(&image_);
         painter_->setRenderHint(QPainter::Antialiasing, false);
         painter_->setRenderHint(QPainter::TextAntialiasing, false);
+        painterMode_ = -1;
+        painterWidth_ = 0;
     }
-    painter_->setCompositionMode(drawMode_ == 7 ? QPainter::RasterOp_SourceXorDestination
-                                                : QPainter::CompositionMode_SourceOver);
+    if (painterMode_ != drawMode_) {
+        painter_->setCompositionMode(drawMode_ == 7 ? QPainter::RasterOp_SourceXorDestination
+                                                    : QPainter::CompositionMode_SourceOver);
+        painterMode_ = drawMode_;
+    }
     return *painter_;
 }
 
@@ -277,15 +308,23 @@ void Surface::endPainting()
         painter_.reset();
 }
 
-QPen Surface::pen(Colour c) const
+QPen Surface::pen(Colour c, int width) const
 {
-    QPen p(toQColor(c));
-    p.setWidth(drawWidth_);
-    if (drawWidth_ > 1) {
+    QPen p(toQColor(c), width);
+    if (width > 1) {
         p.setCapStyle(Qt::RoundCap);
         p.setJoinStyle(Qt::RoundJoin);
     }
     return p;
+}
+
+void Surface::usePen(QPainter& p, Colour c, int width)
+{
+    if (painterWidth_ == width && painterColour_ == c)
+        return;
+    p.setPen(pen(c, width));
+    painterColour_ = c;
+    painterWidth_ = width;
 }
 
 void Surface::drew(const QRect& pixels)
@@ -297,9 +336,30 @@ void Surface::drew(const QRect& pixels)
         surfaceWidget_->update(r.translated(static_cast<SurfaceWidget*>(surfaceWidget_.data())->surfaceRect().topLeft()));
         return;
     }
-    dirty_ += r;
+    // Most calls draw next to the call before (a gradient's columns, a figure's pieces):
+    // the box grows, and the region is touched only when a box lies apart.
+    if (pendingBox_.isEmpty()) {
+        pendingBox_ = r;
+    } else {
+        const QRect both = pendingBox_.united(r);
+        const auto area = [](const QRect& b) { return qint64(b.width()) * b.height(); };
+        if (area(both) <= area(pendingBox_) + area(r)) {
+            pendingBox_ = both;
+        } else {
+            dirty_ += pendingBox_;
+            pendingBox_ = r;
+        }
+    }
     if (Program* program = Program::running())
         program->noteDirty(this);
+}
+
+void Surface::takePendingBox()
+{
+    if (!pendingBox_.isEmpty()) {
+        dirty_ += pendingBox_;
+        pendingBox_ = {};
+    }
 }
 
 // The dirty area of a long thin figure is kept as a chain of small boxes along it, not as
@@ -339,9 +399,16 @@ void Surface::line(float x1, float y1, float x2, float y2, std::optional<Colour>
     const QPoint pa(pixelColumn(a.x), pixelRow(a.y));
     const QPoint pb(pixelColumn(b.x), pixelRow(b.y));
     QPainter& p = painter();
-    p.setPen(pen(colour.value_or(foreColor_)));
+    usePen(p, colour.value_or(foreColor_), drawWidth_);
     p.drawLine(pa, pb);
-    drewSegment(QPointF(pa), QPointF(pb), drawWidth_);
+    if (pa.x() == pb.x() || pa.y() == pb.y()) {
+        // Along an axis: one box, in whole pixels already.
+        const int pad = drawWidth_ / 2 + 2;
+        drew(QRect(QPoint(std::min(pa.x(), pb.x()) - pad, std::min(pa.y(), pb.y()) - pad),
+                   QPoint(std::max(pa.x(), pb.x()) + pad, std::max(pa.y(), pb.y()) + pad)));
+    } else {
+        drewSegment(QPointF(pa), QPointF(pb), drawWidth_);
+    }
     currentX_ = x2;
     currentY_ = y2;
 }
@@ -363,7 +430,7 @@ void Surface::box(float x1, float y1, float x2, float y2, std::optional<Colour> 
     if (fill) {
         p.fillRect(r, toQColor(c));
     } else {
-        p.setPen(pen(c));
+        usePen(p, c, drawWidth_);
         p.setBrush(Qt::NoBrush);
         p.drawRect(r);
     }
@@ -381,7 +448,7 @@ void Surface::circle(float x, float y, float r, std::optional<Colour> colour, st
     const double rx = std::fabs(double(r) / unitsPerPixelX());
     const double ry = rx * std::fabs(double(aspect.value_or(1.0f)));
     QPainter& p = painter();
-    p.setPen(pen(colour.value_or(foreColor_)));
+    usePen(p, colour.value_or(foreColor_), drawWidth_);
     p.setBrush(Qt::NoBrush);
     if (rx < 0.5 && ry < 0.5) {
         // A circle of no size is a dot of the pen's size.
@@ -419,7 +486,7 @@ void Surface::pset(float x, float y, std::optional<Colour> colour)
         return;
     }
     QPainter& p = painter();
-    p.setPen(pen(c));
+    usePen(p, c, drawWidth_);
     p.drawPoint(QPoint(px, py));
     drew(QRect(px - drawWidth_, py - drawWidth_, 2 * drawWidth_ + 1, 2 * drawWidth_ + 1));
 }
@@ -496,7 +563,7 @@ void Surface::print(const QString& text)
     if (!fontTransparent_)
         p.fillRect(box, toQColor(backColor_.value_or(defaultBackColor())));
     p.setFont(f);
-    p.setPen(toQColor(foreColor_));
+    usePen(p, foreColor_, 1);
     p.drawText(QPoint(topLeft.x(), topLeft.y() + metrics.ascent()), text);
     drew(box.adjusted(-2, -2, 2, 2));
     currentX_ = scaleMode_ == 0 ? userLeft_ : 0.0;
@@ -538,6 +605,7 @@ void Surface::attachSurface(QWidget* widget, QSize pixels)
 {
     surfaceWidget_ = widget;
     image_ = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    rescale();
     image_.setDotsPerMeterX(dotsPerMeter());
     image_.setDotsPerMeterY(dotsPerMeter());
     fillBackground(QRegion(image_.rect()));
@@ -551,6 +619,7 @@ void Surface::detachSurface()
             program->forgetSurface(this);
     queued_ = false;
     dirty_ = {};
+    pendingBox_ = {};
     surfaceWidget_ = nullptr;
 }
 
@@ -562,6 +631,7 @@ void Surface::resizeSurface(QSize pixels)
     endPainting();
     QImage old = image_;
     image_ = QImage(pixels, QImage::Format_RGB32);
+    rescale();
     image_.setDotsPerMeterX(dotsPerMeter());
     image_.setDotsPerMeterY(dotsPerMeter());
     fillBackground(QRegion(image_.rect()));
@@ -571,6 +641,7 @@ void Surface::resizeSurface(QSize pixels)
         p.drawImage(QPoint(0, 0), old);
     }
     dirty_ = {};
+    pendingBox_ = {};
 }
 
 void Surface::systemRepaint(const QRegion& region)
@@ -578,6 +649,7 @@ void Surface::systemRepaint(const QRegion& region)
     if (autoRedraw_)
         return;
     fillBackground(region.intersected(image_.rect()));
+    takePendingBox();
     dirty_ -= region;
 }
 
@@ -594,6 +666,7 @@ void Surface::paintSurface(QPainter& painter, const QRegion& region, QPoint offs
 void Surface::flushSurface()
 {
     queued_ = false;
+    takePendingBox();
     if (dirty_.isEmpty() || !surfaceWidget_) {
         dirty_ = {};
         return;
@@ -631,6 +704,18 @@ void SurfaceWidget::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);
     QPainter p(this);
     surface_.paintSurface(p, event->region().intersected(contentsRect()), contentsRect().topLeft());
+    // A picture box with the focus shows it: its border, or without one a line round its
+    // inner edge, in the highlight colour. Only the screen shows it; the image stays as drawn.
+    if (!isWindow() && hasFocus()) {
+        const QColor mark = palette().color(QPalette::Active, QPalette::Highlight);
+        if (contentsRect() != rect()) {
+            p.setClipRegion(QRegion(rect()) - QRegion(contentsRect()));
+            p.fillRect(rect(), mark);
+        } else {
+            p.setPen(mark);
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
 }
 
 void SurfaceWidget::resizeEvent(QResizeEvent* event)

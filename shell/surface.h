@@ -135,8 +135,14 @@ private:
     int pixelRow(double py) const;
     QPainter& painter();
     void endPainting();
-    QPen pen(Colour c) const;
+    QPen pen(Colour c, int width) const;
+    // Sets the painter's pen unless it is that pen already.
+    void usePen(QPainter& p, Colour c, int width);
+    // The scale or the size changed: units per pixel are worked out again at their next use.
+    void rescale() { scaleStale_ = true; }
+    void refreshScale() const;
     void drew(const QRect& pixels);
+    void takePendingBox();
     void drewPolyline(const QPolygonF& points, int penWidth);
     void drewSegment(QPointF a, QPointF b, int penWidth);
     void fillBackground(const QRegion& region);
@@ -145,8 +151,19 @@ private:
     QPointer<QWidget> surfaceWidget_;
     QImage image_;
     std::optional<QPainter> painter_;
+    // What the painter holds now, so that an unchanged pen or mode is not set again.
+    int painterMode_ = -1;
+    Colour painterColour_ = 0;
+    int painterWidth_ = 0;
+    // The area drawn since the last flush: a region of boxes, and the last box, which
+    // takes in each next box that overlaps it without growing past the two together.
     QRegion dirty_;
+    QRect pendingBox_;
     bool queued_ = false;
+    // Units per pixel of the two axes, kept until the scale, the size or the resolution changes.
+    mutable double unitsPerPixelX_ = 15, unitsPerPixelY_ = 15;
+    mutable double scaledAtDpi_ = 0;
+    mutable bool scaleStale_ = true;
 
     int scaleMode_ = 1;
     double userLeft_ = 0, userTop_ = 0, userWidth_ = 1, userHeight_ = 1;

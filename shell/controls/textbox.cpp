@@ -10,6 +10,7 @@ QWidget* TextBox::create(QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
     e->setText(design_.text.value_or(name()));
+    e->setCursorPosition(0);
     e->setFocusPolicy(Qt::StrongFocus);
     QObject::connect(e, &QLineEdit::textEdited, e, [this] { fire(onChange); });
     return e;
@@ -24,10 +25,17 @@ QString TextBox::text()
 void TextBox::setText(const QString& text)
 {
     auto* e = live<QLineEdit>();
-    if (!e || e->text() == text)
+    if (!e)
         return;
-    e->setText(text);
-    fireNested(onChange);
+    // Qt leaves the cursor after the last character and scrolls a long text to its end; a
+    // text that code assigns shows from its start instead, the cursor before its first
+    // character, as a fresh text does. Typing moves the cursor as usual.
+    const bool changed = e->text() != text;
+    if (changed)
+        e->setText(text);
+    e->setCursorPosition(0);
+    if (changed)
+        fireNested(onChange);
 }
 
 Colour TextBox::backColor()

@@ -1,0 +1,103 @@
+#include "style.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPainter>
+#include <QStyleOptionSlider>
+
+#include <cmath>
+
+namespace shell {
+
+namespace {
+
+double relativeLuminance(const QColor& c)
+{
+    const auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+// Scroll bars: a light groove, a thumb of mid grey with a dark outline (at least 3:1 against
+// the groove), and with the focus the thumb and an outline round the bar in the highlight
+// colour.
+const QColor grooveColour(247, 247, 247);
+const QColor thumbColour(138, 138, 138);
+const QColor pressedThumbColour(106, 106, 106);
+const QColor thumbOutline(80, 80, 80);
+const QColor disabledThumbColour(200, 200, 200);
+const QColor disabledThumbOutline(160, 160, 160);
+
+// Disabled text: 5:1 against Fusion's window grey (#EFEFEF), more against white.
+const QColor disabledText(102, 102, 102);
+
+} // namespace
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+ShellStyle::ShellStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+
+void ShellStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                    const QWidget* widget) const
+{
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if (control != CC_ScrollBar || !bar)
+        return;
+    const QRect groove = subControlRect(CC_ScrollBar, bar, SC_ScrollBarGroove, widget);
+    const QRect slider = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget);
+    const bool enabled = bar->state & State_Enabled;
+    const bool focus = enabled && (bar->state & State_HasFocus);
+    const bool pressed = (bar->state & State_Sunken) && (bar->activeSubControls & SC_ScrollBarSlider);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->fillRect(groove, grooveColour);
+    if (slider.isValid() && bar->maximum > bar->minimum) {
+        const QColor fill = !enabled ? disabledThumbColour
+                            : focus  ? bar->palette.color(QPalette::Active, QPalette::Highlight)
+                            : pressed ? pressedThumbColour
+                                      : thumbColour;
+        painter->setPen(enabled ? thumbOutline : disabledThumbOutline);
+        painter->setBrush(fill);
+        painter->drawRect(slider.adjusted(0, 0, -1, -1));
+    }
+    if (focus) {
+        painter->setPen(bar->palette.color(QPalette::Active, QPalette::Highlight));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(bar->rect.adjusted(0, 0, -1, -1));
+    }
+    painter->restore();
+}
+
+int ShellStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    if (metric == PM_ScrollBarSliderMin)
+        return 14;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+QPalette shellPalette(QPalette base)
+{
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        base.setColor(QPalette::Disabled, role, disabledText);
+    return base;
+}
+
+void applyShellLook(QApplication& app, const QFont& interfaceFont)
+{
+    app.setStyle(new ShellStyle);
+    app.setPalette(shellPalette(app.style()->standardPalette()));
+    app.setFont(interfaceFont);
+    // The face that forms name for the interface's own font.
+    QFont::removeSubstitutions(QStringLiteral("Sans Serif"));
+    QFont::insertSubstitution(QStringLiteral("Sans Serif"), interfaceFont.family());
+}
+
+} // namespace shell

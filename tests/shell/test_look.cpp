@@ -1,0 +1,217 @@
+// What a user sees of the controls: text set by code shows from its start, disabled text is
+// legible, "Sans Serif" is the interface's own face, and the focus shows on every control
+// that takes it.
+
+#include <shell.h>
+#include <style.h>
+#include <testing/programrun.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace shell;
+using shell::testing::ProgramRun;
+
+namespace {
+
+class Looks : public Form {
+public:
+    Looks() : Form("Form1")
+    {
+        design(4680, 3195).caption("Looks");
+        // As listaverage's and adder's boxes: narrower than what code writes into them.
+        Text1.design(2760, 1800, 1095, 495).text("");
+        Text2.design(1920, 840, 1215, 495).text("Text2");
+        Command1.design(240, 360, 1695, 735)
+            .caption("Нажми меня")
+            .font({.name = "Sans Serif", .size = 12, .bold = true, .underline = true, .charset = 204});
+        Picture1.design(120, 2040, 1200, 900);
+        VScroll1.design(3720, 2160, 375, 975).max(255);
+    }
+    TextBox Text1{*this, "Text1"};
+    TextBox Text2{*this, "Text2"};
+    CommandButton Command1{*this, "Command1"};
+    PictureBox Picture1{*this, "Picture1"};
+    VScrollBar VScroll1{*this, "VScroll1"};
+};
+
+class Look : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        run = ProgramRun::startForm<Looks>("look");
+        run->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(run->window()));
+    }
+    Looks& form() { return run->form<Looks>(); }
+    QLineEdit* edit(const QString& name) { return static_cast<QLineEdit*>(run->input(name)); }
+    // Where the cursor shows, in the box's own pixels: near 0 when the text shows from its start.
+    int cursorX(const QString& name) { return edit(name)->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(); }
+    std::unique_ptr<ProgramRun> run;
+};
+
+QColor darkest(const QImage& image)
+{
+    QColor best = Qt::white;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.lightness() < best.lightness())
+                best = c;
+        }
+    return best;
+}
+
+} // namespace
+
+TEST_F(Look, TextSetByCodeShowsFromItsStartWhileTypingGoesOnAtTheCursor)
+{
+    const QString mean = QStringLiteral("2,66666666666667");
+    const QString sum = QStringLiteral("123456789012345678901234567890");
+    for (const QString& text : {mean, sum}) {
+        form().Text1.setText(text);
+        run->settle();
+        EXPECT_EQ(edit("Text1")->cursorPosition(), 0) << qPrintable(text);
+        EXPECT_LT(cursorX("Text1"), 8) << "the box scrolled to the end of " << qPrintable(text);
+        EXPECT_EQ(form().Text1.selStart(), 0);
+    }
+    // The same text again, after the user has moved to its end, also shows from its start.
+    edit("Text1")->end(false);
+    form().Text1.setText(sum);
+    EXPECT_EQ(edit("Text1")->cursorPosition(), 0);
+
+    // A design-time text shows from its start too.
+    EXPECT_EQ(edit("Text2")->cursorPosition(), 0);
+
+    // Typing goes where the cursor is and moves it, as ever.
+    form().Text1.setFocus();
+    edit("Text1")->end(false);
+    QTest::keyClicks(edit("Text1"), "12");
+    EXPECT_EQ(form().Text1.text(), sum + "12");
+    EXPECT_EQ(edit("Text1")->cursorPosition(), sum.size() + 2);
+    EXPECT_GT(cursorX("Text1"), 30) << "typing at the end shows the end";
+}
+
+TEST_F(Look, DisabledTextIsLegibleAndStillLighterThanEnabledText)
+{
+    const QPalette p = QApplication::palette();
+    const struct {
+        QPalette::ColorRole text;
+        QPalette::ColorRole background;
+    } pairs[] = {{QPalette::Text, QPalette::Base},
+                 {QPalette::Text, QPalette::Window},
+                 {QPalette::WindowText, QPalette::Window},
+                 {QPalette::ButtonText, QPalette::Button}};
+    for (const auto& [text, background] : pairs) {
+        const QColor disabled = p.color(QPalette::Disabled, text);
+        EXPECT_GE(contrastRatio(disabled, p.color(QPalette::Disabled, background)), 4.5) << text << " on " << background;
+        const QColor enabled = p.color(QPalette::Active, text);
+        EXPECT_GT(disabled.lightness() - enabled.lightness(), 60) << "disabled text " << text << " looks enabled";
+    }
+
+    // adder's result box: disabled, bold, on the form's colour. Its darkest pixels, the
+    // glyphs' stems, stand out from the background by at least 4.5:1.
+    TextBox& box = form().Text1;
+    box.setText(QStringLiteral("5"));
+    box.setBackColor(form().backColor());
+    box.setEnabled(false);
+    box.setFontBold(true);
+    run->settle();
+    const QImage shot = edit("Text1")->grab().toImage();
+    const QColor background = toQColor(form().backColor());
+    EXPECT_GE(contrastRatio(darkest(shot.copy(shot.rect().adjusted(3, 3, -3, -3))), background), 4.5);
+}
+
+TEST_F(Look, SansSerifIsTheInterfaceFaceSoPressmesCaptionFitsOnOneLine)
+{
+    const QString interfaceFace = QFontInfo(QApplication::font()).family();
+    auto* button = static_cast<QPushButton*>(run->input("Command1"));
+    EXPECT_EQ(QFontInfo(button->font()).family(), interfaceFace);
+    EXPECT_TRUE(button->font().bold());
+
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.rect = button->rect();
+    const QRect area = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).adjusted(1, 0, -1, 0);
+    const QFontMetrics metrics(button->font());
+    const QRect needed = metrics.boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, button->text());
+    EXPECT_LT(needed.height(), 2 * metrics.height()) << "the caption wraps";
+
+    // The same face on a drawing surface.
+    form().setFontName(QStringLiteral("Sans Serif"));
+    EXPECT_EQ(QFontInfo(QFont(form().fontName())).family(), interfaceFace);
+}
+
+TEST_F(Look, APictureBoxShowsTheFocusOnScreenOnly)
+{
+    PictureBox& pic = form().Picture1;
+    pic.box(0, 0, 1200, 900, RGB(255, 255, 255), true);
+    run->settle();
+    QWidget* w = run->input("Picture1");
+    form().Command1.setFocus();
+    run->settle();
+    ASSERT_FALSE(w->hasFocus());
+    const QImage before = w->grab().toImage();
+    const QImage drawn = pic.pixels().copy();
+
+    pic.setFocus();
+    run->settle();
+    ASSERT_TRUE(w->hasFocus());
+    const QImage focused = w->grab().toImage();
+    const QColor mark = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    EXPECT_EQ(focused.pixelColor(0, w->height() / 2), mark);
+    EXPECT_NE(before.pixelColor(0, w->height() / 2), mark);
+    EXPECT_EQ(pic.pixels(), drawn) << "the focus mark went into the image";
+
+    // Without a border the mark is a line round the inner edge.
+    pic.setBorderStyle(0);
+    pic.box(0, 0, 1200, 900, RGB(255, 255, 255), true);
+    run->settle();
+    const QImage bare = w->grab().toImage();
+    EXPECT_EQ(bare.pixelColor(0, 0), mark);
+    EXPECT_EQ(bare.pixelColor(w->width() / 2, w->height() / 2), QColor(Qt::white));
+}
+
+TEST_F(Look, AScrollBarShowsTheFocusAndItsThumbStandsOutFromTheGroove)
+{
+    auto* bar = static_cast<QScrollBar*>(run->input("VScroll1"));
+    form().Command1.setFocus();
+    run->settle();
+    ASSERT_FALSE(bar->hasFocus());
+
+    // Where the thumb and the groove are, at rgbtest's start (Value 0 of 0 to 255).
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.subControls = QStyle::SC_All;
+    const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+    ASSERT_TRUE(slider.isValid());
+    ASSERT_GT(groove.bottom() - slider.bottom(), 6) << "no empty groove below the thumb";
+    const QPoint inThumb = slider.center();
+    const QPoint inGroove((groove.left() + groove.right()) / 2, (slider.bottom() + groove.bottom()) / 2);
+
+    const QImage plain = bar->grab().toImage();
+    EXPECT_GE(contrastRatio(plain.pixelColor(inThumb), plain.pixelColor(inGroove)), 3.0);
+
+    form().VScroll1.setFocus();
+    run->settle();
+    ASSERT_TRUE(bar->hasFocus());
+    const QImage focused = bar->grab().toImage();
+    EXPECT_NE(focused.pixelColor(inThumb), plain.pixelColor(inThumb)) << "the thumb does not show the focus";
+    EXPECT_NE(focused.pixelColor(0, bar->height() / 2), plain.pixelColor(0, bar->height() / 2));
+    EXPECT_GE(contrastRatio(focused.pixelColor(inThumb), focused.pixelColor(inGroove)), 3.0);
+}
