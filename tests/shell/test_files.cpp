@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +81,49 @@ TEST(NamePatterns, ManyStarsAndLongPatternsNeverBacktrack)
     EXPECT_TRUE(matchesPattern(name.toUpper(), name));
     EXPECT_FALSE(matchesPattern(QString(70, 'x') + "enD?", name));
     EXPECT_TRUE(matchesPattern(QString(35, 'x') + "*" + QString(30, 'x') + "*?nd", name));
+}
+
+namespace {
+
+// The plain definition, by dynamic programming over (pattern position, name position): the
+// reference the state-set matcher must agree with. One pattern, characters compared as given.
+bool reference(const std::string& p, const std::string& n)
+{
+    std::vector<std::vector<char>> m(p.size() + 1, std::vector<char>(n.size() + 1, 0));
+    m[p.size()][n.size()] = 1;
+    for (size_t i = p.size(); i-- > 0;)
+        for (size_t j = n.size() + 1; j-- > 0;) {
+            if (p[i] == '*')
+                m[i][j] = m[i + 1][j] || (j < n.size() && m[i][j + 1]);
+            else
+                m[i][j] = j < n.size() && (p[i] == '?' || p[i] == n[j]) && m[i + 1][j + 1];
+        }
+    return m[0][0];
+}
+
+} // namespace
+
+TEST(NamePatterns, AgreeWithThePlainDefinitionOnRandomCases)
+{
+    std::mt19937 g(11);
+    const char pieces[] = {'a', 'b', '.', '*', '?'};
+    auto text = [&](size_t maxLength, int kinds) {
+        std::string t(g() % (maxLength + 1), 'a');
+        for (char& c : t)
+            c = pieces[g() % kinds];
+        return t;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const std::string p = text(8, 5);
+        const std::string n = text(10, 3);
+        if (p.empty() || p == "*.*")
+            continue; // the two cases that match every name by rule
+        SCOPED_TRACE(p + " / " + n);
+        ASSERT_EQ(matchesPattern(QString::fromStdString(p), QString::fromStdString(n)), reference(p, n));
+        // In a list, beside a pattern that matches nothing.
+        ASSERT_EQ(matchesPattern(QString::fromStdString("x;" + p), QString::fromStdString(n)),
+                  n == "x" || reference(p, n));
+    }
 }
 
 namespace {
