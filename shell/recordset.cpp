@@ -10,6 +10,7 @@
 #include <QUrlQuery>
 
 #include <atomic>
+#include <cstdio>
 
 namespace shell {
 
@@ -25,12 +26,14 @@ namespace {
 
 std::atomic<int> g_connections{0};
 
-// The error of a failed statement as a run-time error, by SQLite's primary result code.
+// The error of a failed statement as a run-time error, by SQLite's primary result code. The
+// message names the file or table; the engine's own (English) text goes to the log only.
 [[noreturn]] void raiseSql(const QSqlError& e, const QString& what)
 {
     bool ok = false;
     const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
-    const QString detail = what + QStringLiteral(": ") + e.databaseText();
+    const QString detail = what;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(e.text()));
     switch (ok ? code : -1) {
     case 5:  // busy
     case 6:  // locked
