@@ -506,7 +506,14 @@ void Form::unload()
 
 void Form::closeRequested()
 {
-    Program::current().dispatch([this] { unload(); });
+    Program::current().dispatch([this] {
+        unload();
+        // The user closed the last window: the program ends now, also where a handler is
+        // still running (it let the close in through DoEvents) and would load the form again
+        // at its next touch. Code that unloads a form itself may touch it and load it anew.
+        if (!isLoaded())
+            Program::current().finishIfNoFormLeft();
+    });
 }
 
 void Form::destroyWindow()

@@ -41,3 +41,16 @@ TEST(LineSaverOnScreen, CoversTheScreenWithoutATitleBarAndAKeyEndsIt)
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_LT(took.count(), 1500) << "from the key to the end of the program";
 }
+
+TEST(LineSaverOnScreen, ClosingTheWindowEndsTheProgram)
+{
+    // A close request from the window manager (its close command, a task switcher) while the
+    // drawing loop runs: the program ends with status 0 and shows no window again.
+    e2e::Display display(1024, 768);
+    E2E_SKIP_UNLESS_READY(display);
+    e2e::App app(display, "linesaver");
+    const e2e::Window w = app.waitForWindow("Form1");
+    EXPECT_TRUE(e2e::waitUntil([&] { return w.geometry() == QRect(QPoint(0, 0), display.size()); }));
+    w.close();
+    EXPECT_EQ(app.waitForExit(3000), 0);
+}

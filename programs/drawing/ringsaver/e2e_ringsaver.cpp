@@ -27,3 +27,16 @@ TEST(RingSaverOnScreen, ShowsYellowAroundTheCentreAndEndsOnAKey)
     w.key("Escape");
     EXPECT_EQ(app.waitForExit(3000), 0);
 }
+
+TEST(RingSaverOnScreen, ClosingTheWindowEndsTheProgram)
+{
+    // A close request from the window manager (its close command, a task switcher) while the
+    // drawing loop runs: the program ends with status 0 and shows no window again.
+    e2e::Display display(1024, 768);
+    E2E_SKIP_UNLESS_READY(display);
+    e2e::App app(display, "ringsaver");
+    const e2e::Window w = app.waitForWindow("Form1");
+    EXPECT_TRUE(e2e::waitUntil([&] { return w.geometry() == QRect(QPoint(0, 0), display.size()); }));
+    w.close();
+    EXPECT_EQ(app.waitForExit(3000), 0);
+}
