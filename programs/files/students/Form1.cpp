@@ -19,7 +19,7 @@ Form1::Form1() : Form("Form1")
     Command2.design(1440, 2040, 1335, 405).caption("Command2");
     Command3.design(2760, 2040, 1455, 405).caption("Command3");
     Command4.design(120, 2520, 2055, 405).caption("Command4");
-    Text5.design(2280, 2520, 1935, 405).text("Text5");
+    Text5.design(2280, 2520, 1935, 405).text("Text5").accessibleName("Фамилия для поиска");
     Data1.design(120, 3000, 4095, 375)
         .caption("Data1")
         .connect("SQLite")
