@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <cstdlib>
+
 namespace shell {
 
 Picture::Picture(QImage image, Kind kind, QPoint hotSpot)
@@ -54,6 +56,36 @@ QImage bestIconImage(QImageReader& reader)
     return best;
 }
 
+// An uncompressed bitmap whose pixel rows end beyond the end of the file: cut short, or a
+// header that claims a size the file cannot hold. (The decoder would fill in what is missing,
+// or first make room for an absurd size.)
+bool bitmapCutShort(const QByteArray& bytes)
+{
+    if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M')
+        return false;
+    const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
+    const quint32 offset = qFromLittleEndian<quint32>(d + 10);
+    const quint32 header = qFromLittleEndian<quint32>(d + 14);
+    qint64 width = 0, height = 0;
+    quint32 bits = 0, compression = 0;
+    if (header == 12) {
+        width = qFromLittleEndian<quint16>(d + 18);
+        height = qFromLittleEndian<quint16>(d + 20);
+        bits = qFromLittleEndian<quint16>(d + 24);
+    } else if (header >= 40 && bytes.size() >= 34) {
+        width = qFromLittleEndian<qint32>(d + 18);
+        height = qFromLittleEndian<qint32>(d + 22);
+        bits = qFromLittleEndian<quint16>(d + 28);
+        compression = qFromLittleEndian<quint32>(d + 30);
+    } else {
+        return false;
+    }
+    if (compression != 0 && compression != 3 && compression != 6)
+        return false; // run lengths: the rows have no fixed size
+    const qint64 stride = (std::abs(width) * bits + 31) / 32 * 4;
+    return qint64(offset) + stride * std::abs(height) > bytes.size();
+}
+
 } // namespace
 
 Picture LoadPicture(const QString& path)
@@ -74,7 +106,8 @@ Picture decodePicture(const QByteArray& bytes, const QString& name)
 
     QImage image;
     if (kind == Picture::Kind::Bitmap) {
-        image.loadFromData(bytes);
+        if (!bitmapCutShort(bytes))
+            image.loadFromData(bytes);
     } else {
         QByteArray copy = bytes;
         // The icon reader wants type 1; a cursor's images are laid out the same way.

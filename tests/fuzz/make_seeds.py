@@ -96,3 +96,8 @@ write("iconwriting", "icon-one", bytes([0x08, 255, 0, 0, 0x80, 0, 0, 0, 0, 4, 4]
 write("iconwriting", "icon-three", bytes([0x1C, 1, 2, 3, 0x80, 9, 9, 9, 0, 2, 3]) + bytes(range(200)))
 write("iconwriting", "cursor", bytes([0x01, 0, 255, 0, 0x80, 16, 16]) + bytes(range(0, 256, 1)) * 2 + b"\x03\x07")
 write("iconwriting", "many-colours", bytes([0x00, 0, 0, 0, 0, 30, 30]) + bytes((i * 37) % 256 | 0x80 for i in range(3000)))
+
+# --- pictures with headers made from the input (see pictureFile in targets.cpp) ---------------
+write("picturefile", "made-bitmap", bytes([0xF1]) + bytes(40) + bytes(range(64)))
+write("picturefile", "made-icon", bytes([0xF2, 0, 0]) + bytes(60) + bytes(range(128)))
+write("picturefile", "made-gif", bytes([0xF3, 1]) + bytes(8) + b"\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;")

@@ -91,9 +91,138 @@ int numberText(const uint8_t* data, size_t size)
     return 0;
 }
 
+namespace {
+
+void put16(QByteArray& out, uint32_t v)
+{
+    out.append(char(v & 0xFF));
+    out.append(char((v >> 8) & 0xFF));
+}
+
+void put32(QByteArray& out, uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+// A header field: mostly small, sometimes one of the values that break readers, sometimes
+// anything at all.
+uint32_t field(Bytes& in, uint32_t usual)
+{
+    const uint8_t b = in.next();
+    static const uint32_t absurd[] = {0, 1, 0x7FFF, 0x8000, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu, 46341, 65536 * 4};
+    if (b < 96)
+        return usual;
+    if (b < 160)
+        return b - 96;
+    if (b < 200)
+        return absurd[b % std::size(absurd)];
+    if (b < 230)
+        return in.next() | uint32_t(in.next()) << 8;
+    return in.next() | uint32_t(in.next()) << 8 | uint32_t(in.next()) << 16 | uint32_t(in.next()) << 24;
+}
+
+void restOf(Bytes& in, QByteArray& out)
+{
+    while (!in.empty())
+        out.append(char(in.next()));
+}
+
+// A bitmap whose headers come from the input, then the input's rest as its pixels.
+QByteArray bitmapFrom(Bytes& in)
+{
+    QByteArray f = "BM";
+    put32(f, field(in, 0));
+    put32(f, 0);
+    put32(f, field(in, 54));
+    static const uint32_t infoSizes[] = {40, 12, 56, 108, 124};
+    const uint32_t info = field(in, infoSizes[in.next() % 5]);
+    put32(f, info);
+    if (info == 12) {
+        put16(f, field(in, 4));
+        put16(f, field(in, 4));
+        put16(f, field(in, 1));
+        put16(f, field(in, 24));
+    } else {
+        static const uint32_t depths[] = {1, 4, 8, 16, 24, 32};
+        put32(f, field(in, 1 + in.next() % 16));
+        put32(f, field(in, 1 + in.next() % 16));
+        put16(f, field(in, 1));
+        put16(f, field(in, depths[in.next() % 6]));
+        put32(f, field(in, 0)); // compression: 0 none, 1 and 2 run lengths, 3 bit fields
+        put32(f, field(in, 0));
+        put32(f, field(in, 3780));
+        put32(f, field(in, 3780));
+        put32(f, field(in, 0)); // colours used
+        put32(f, field(in, 0));
+    }
+    restOf(in, f);
+    return f;
+}
+
+// An icon or cursor directory from the input, each entry with a bitmap header of its own.
+QByteArray iconFrom(Bytes& in)
+{
+    QByteArray f;
+    put16(f, 0);
+    put16(f, 1 + in.next() % 2);
+    const uint32_t count = field(in, 1 + in.next() % 3);
+    put16(f, count);
+    const int written = int(std::min<uint32_t>(count, 4));
+    for (int i = 0; i < written; ++i) {
+        f.append(char(field(in, 16)));
+        f.append(char(field(in, 16)));
+        f.append(char(field(in, 16)));
+        f.append('\0');
+        put16(f, field(in, 1));
+        put16(f, field(in, 4));
+        put32(f, field(in, 40 + 64 + 128 + 32));
+        put32(f, field(in, uint32_t(6 + 16 * written + i * 40)));
+    }
+    for (int i = 0; i < written; ++i) {
+        put32(f, field(in, 40));
+        put32(f, field(in, 16));
+        put32(f, field(in, 32));
+        put16(f, field(in, 1));
+        put16(f, field(in, 4));
+        put32(f, field(in, 0));
+        put32(f, field(in, 0));
+        put32(f, 0);
+        put32(f, 0);
+        put32(f, field(in, 16));
+        put32(f, 0);
+    }
+    restOf(in, f);
+    return f;
+}
+
+// A GIF's screen and first image descriptor from the input, then the rest.
+QByteArray gifFrom(Bytes& in)
+{
+    QByteArray f = in.next() % 2 ? "GIF89a" : "GIF87a";
+    put16(f, field(in, 1));
+    put16(f, field(in, 1));
+    f.append(char(field(in, 0x80)));
+    f.append(char(in.next()));
+    f.append(char(in.next()));
+    restOf(in, f);
+    return f;
+}
+
+} // namespace
+
 int pictureFile(const uint8_t* data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    // A first byte of 0xF1, 0xF2 or 0xF3 makes a bitmap, an icon or cursor, or a GIF with
+    // headers from the input (absurd sizes, counts and offsets are likely then); any other
+    // input is the file itself.
+    QByteArray bytes;
+    if (size > 0 && data[0] >= 0xF1 && data[0] <= 0xF3) {
+        Bytes in(data + 1, size - 1);
+        bytes = data[0] == 0xF1 ? bitmapFrom(in) : data[0] == 0xF2 ? iconFrom(in) : gifFrom(in);
+    } else {
+        bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+    }
     try {
         const shell::Picture p = shell::decodePicture(bytes);
         if (p.isNull() || p.image().isNull())

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -91,6 +92,16 @@ TEST(HostileFiles, LoadPictureRefusesWhatIsNoPictureFileAtOnce)
     f.write("good.ico", icon);
     f.write("empty.ico", {});
     f.write("truncated.ico", icon.left(icon.size() / 2));
+    QImage square(40, 30, QImage::Format_RGB32);
+    square.fill(qRgb(0, 0, 255));
+    const QByteArray bitmap = encodeBmp24(square);
+    f.write("good.bmp", bitmap);
+    f.write("truncated.bmp", bitmap.left(bitmap.size() - 1));
+    // A header that claims 30000 x 30000 pixels in a file of a few bytes.
+    QByteArray absurd = encodeBmp24(QImage(1, 1, QImage::Format_RGB32));
+    qToLittleEndian<qint32>(30000, absurd.data() + 18);
+    qToLittleEndian<qint32>(30000, absurd.data() + 22);
+    f.write("absurd.bmp", absurd);
     ASSERT_EQ(::mkdir(f.at("folder.ico").constData(), 0755), 0);
     ASSERT_EQ(::mkfifo(f.at("fifo.ico").constData(), 0644), 0);
     f.link("zero.ico", "/dev/zero");
@@ -114,6 +125,9 @@ TEST(HostileFiles, LoadPictureRefusesWhatIsNoPictureFileAtOnce)
         {"good.ico/x.ico", 76},
         {"empty.ico", 481},
         {"truncated.ico", 481},
+        {"good.bmp", 0},
+        {"truncated.bmp", 481},
+        {"absurd.bmp", 481},
         {"folder.ico", 75},
         {"fifo.ico", 75},
         {"zero.ico", 75},
