@@ -382,3 +382,18 @@ TEST_F(FileManager, ExitEndsAtOnceWithStatusZero)
     EXPECT_EQ(run->exitCode(), 0);
     EXPECT_TRUE(run->boxes().shown.empty());
 }
+
+TEST_F(FileManager, AHiddenFileListedByItsFilterIsMeasuredAndDeletedLikeAnyOther)
+{
+    EXPECT_FALSE(rows("File1").contains(".secret"));
+    form().File1.setHidden(shell::True);
+    ASSERT_EQ(rows("File1").first(), ".secret");
+    clickFile(".secret"); // the first "." is the first character: the extension is "secret"
+    EXPECT_EQ(label(), size(6));
+    run->click("Command2");
+    ASSERT_EQ(run->boxes().shown.size(), 1u);
+    EXPECT_EQ(run->boxes().shown[0].prompt, "Удалить файл .secret?");
+    EXPECT_FALSE(exists(".secret"));
+    EXPECT_FALSE(rows("File1").contains(".secret"));
+    EXPECT_EQ(label(), "");
+}
