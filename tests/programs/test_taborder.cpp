@@ -133,6 +133,10 @@ ROW(nestedsquares, "Picture1", "VScroll1", "Command1");
 #include "programs/drawing/polarplot/Form1.h"
 ROW(polarplot, "Picture1", "Command1");
 #endif
+#ifdef WITH_filemanager
+#include "programs/files/filemanager/Form1.h"
+ROW(filemanager, "Drive1", "Dir1", "File1", "Text1", "Command1", "Command2", "Command3");
+#endif
 #ifdef WITH_fifteen
 #include "programs/games/fifteen/Form1.h"
 ROW(fifteen, "cmdNewState");
