@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QWindow>
 
+#include <algorithm>
+
 #ifdef SHELL_HAVE_XCB
 #include <xcb/xcb.h>
 
@@ -446,6 +448,17 @@ void Form::exposed(const QRegion& region)
         --moveEchoes_;
         return;
     }
+    // A resize the form asked for cleared its surface at once (direct drawing is lost with
+    // the resize itself); the window system's exposure of the whole window at that size
+    // comes later and repaints it, keeping what the program has drawn since.
+    if (!resizeEchoes_.empty() && window_ && region.boundingRect().topLeft() == QPoint(0, 0)) {
+        const auto echo = std::find(resizeEchoes_.begin(), resizeEchoes_.end(), region.boundingRect().size());
+        if (echo != resizeEchoes_.end()) {
+            resizeEchoes_.erase(resizeEchoes_.begin(), echo + 1);
+            window_->update(region);
+            return;
+        }
+    }
     systemRepaint(region);
     for (Control* c : controls_)
         if (auto* s = dynamic_cast<Surface*>(c); s && c->widget_ && window_) {
@@ -530,6 +543,7 @@ void Form::destroyWindow()
     shownOnce_ = false;
     exposureSeen_ = false;
     moveEchoes_ = 0;
+    resizeEchoes_.clear();
 }
 
 void Form::terminate()
@@ -599,8 +613,10 @@ void Form::move(float left, std::optional<float> top, std::optional<float> width
             w->setFixedSize(cw, ch);
         else
             w->resize(cw, ch);
+        // The window system confirms the new size later, with an exposure of the whole
+        // window; that exposure only echoes this resize (see exposed()).
         if (w->isVisible() && QSize(cw, ch) != client.size())
-            waitForResize(client.size());
+            resizeEchoes_.push_back(QSize(cw, ch));
     }
     const QPoint to(twipsToPixels(left), top ? twipsToPixels(*top) : frame.y());
     // The offscreen platform exposes the whole window again when it moves, where a window
@@ -608,26 +624,6 @@ void Form::move(float left, std::optional<float> top, std::optional<float> width
     if (to != frame.topLeft() && w->isVisible() && QGuiApplication::platformName() == QLatin1String("offscreen"))
         ++moveEchoes_;
     w->move(to);
-}
-
-void Form::waitForResize(QSize before)
-{
-    // The window system applies a new size later, and repaints the window then; what the
-    // program draws after the resize must not be wiped by that repaint. So the resize
-    // returns once the window system has reported a size other than the old one (the one
-    // asked for, or what the window manager allowed), with the events that came with it.
-    QWindow* handle = window_ ? window_->windowHandle() : nullptr;
-    if (!handle)
-        return;
-    const Program::InputHold hold(Program::current());
-    QElapsedTimer timer;
-    timer.start();
-    while (window_ && handle->geometry().size() == before && timer.elapsed() < 1000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (handle->geometry().size() == before)
-            QThread::msleep(1);
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 int Form::windowState()

@@ -111,7 +111,6 @@ private:
     void applyMousePointer();
     void applyWindowState();
     void waitUntilExposed();
-    void waitForResize(QSize before);
     void focusFirstControl();
     void terminate();
 
@@ -125,6 +124,8 @@ private:
     int mappingExposures_ = 0;
     // Exposures still to come that only echo the form's own move (see move()).
     int moveEchoes_ = 0;
+    // Client sizes the form gave its visible window whose exposures are still to come.
+    std::vector<QSize> resizeEchoes_;
     std::vector<Control*> controls_;
     QPointer<QWidget> window_;
     int mousePointer_ = 0;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -373,6 +374,39 @@ QImage Display::screenshot() const {
     return image;
 }
 
+namespace {
+
+// A connection of its own to the display, closed at the end of the scope.
+struct Connection {
+    explicit Connection(const std::string& display) : c(xcb_connect(display.c_str(), nullptr)) {
+        if (!c || xcb_connection_has_error(c)) {
+            if (c) xcb_disconnect(c);
+            throw Error("cannot connect to the X display " + display);
+        }
+    }
+    ~Connection() { xcb_disconnect(c); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    xcb_connection_t* c;
+};
+
+}  // namespace
+
+Display::Pointer Display::pointer() const {
+    Connection x(name_);
+    std::free(xcb_xfixes_query_version_reply(x.c, xcb_xfixes_query_version(x.c, 4, 0), nullptr));
+    xcb_xfixes_get_cursor_image_reply_t* reply =
+        xcb_xfixes_get_cursor_image_reply(x.c, xcb_xfixes_get_cursor_image(x.c), nullptr);
+    if (!reply) throw Error("the X server on " + name_ + " gives no pointer image (XFixes)");
+    const uint32_t* pixels = xcb_xfixes_get_cursor_image_cursor_image(reply);
+    QImage image(reply->width, reply->height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < reply->height; ++y)
+        for (int x0 = 0; x0 < reply->width; ++x0) image.setPixel(x0, y, pixels[y * reply->width + x0]);
+    Pointer p{image.convertToFormat(QImage::Format_ARGB32), QPoint(reply->xhot, reply->yhot)};
+    std::free(reply);
+    return p;
+}
+
 // --- Window --------------------------------------------------------------------------------------
 
 std::string Window::title() const {
@@ -428,6 +462,40 @@ void Window::press(int x, int y, int button) const {
 
 void Window::release(int x, int y, int button) const {
     display_->run(Words{"xdotool"} + moveTo(geometry(), x, y) + Words{"mouseup", std::to_string(button)});
+}
+
+void Window::hover(int x, int y) const { display_->run(Words{"xdotool"} + moveTo(geometry(), x, y)); }
+
+QImage Window::icon() const {
+    Connection x(display_->name());
+    const char* name = "_NET_WM_ICON";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(x.c, xcb_intern_atom(x.c, 1, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t property = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+    if (property == XCB_ATOM_NONE) return {};
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        x.c, xcb_get_property(x.c, 0, xcb_window_t(id_), property, XCB_ATOM_CARDINAL, 0, 1 << 20), nullptr);
+    if (!reply) return {};
+    // Pictures one after the other: width, height, then width x height ARGB values.
+    std::vector<uint32_t> data;
+    if (reply->format == 32) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        data.assign(v, v + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    QImage best;
+    for (std::size_t at = 0; at + 2 <= data.size();) {
+        const uint32_t w = data[at], h = data[at + 1];
+        if (w == 0 || h == 0 || w > 1024 || h > 1024 || at + 2 + std::size_t(w) * h > data.size()) break;
+        if (std::size_t(w) * h > std::size_t(best.width()) * std::size_t(best.height())) {
+            best = QImage(int(w), int(h), QImage::Format_ARGB32);
+            for (uint32_t y = 0; y < h; ++y)
+                for (uint32_t x0 = 0; x0 < w; ++x0) best.setPixel(int(x0), int(y), data[at + 2 + y * w + x0]);
+        }
+        at += 2 + std::size_t(w) * h;
+    }
+    return best;
 }
 
 void Window::drag(int fromX, int fromY, int toX, int toY, int button) const {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -130,6 +131,13 @@ public:
     std::string run(const std::vector<std::string>& argv, int timeoutMs = 5000) const;
     // The whole screen.
     QImage screenshot() const;
+    // The pointer as the X server shows it now, wherever it is (the XFixes cursor image):
+    // its picture (ARGB, not premultiplied) and its hot spot within it.
+    struct Pointer {
+        QImage image;
+        QPoint hotSpot;
+    };
+    Pointer pointer() const;
 
 private:
     void startServer(int width, int height, int depth);
@@ -166,12 +174,17 @@ public:
     void press(int x, int y, int button = 1) const;
     void release(int x, int y, int button = 1) const;
     void drag(int fromX, int fromY, int toX, int toY, int button = 1) const;
+    // Moves the pointer onto the point without pressing anything.
+    void hover(int x, int y) const;
 
     // Keyboard input goes to the focused window, so these activate the window first.
     void type(const std::string& text) const;
     void key(const std::string& keys) const;  // xdotool key names: "Return", "alt+a", "ctrl+shift+Tab"
 
     QImage screenshot() const;  // the client area as it is on screen
+    // The largest picture of the window's icon (_NET_WM_ICON, what title and task bars show);
+    // null when it has none.
+    QImage icon() const;
 
     void activate() const;  // raise and focus; throws Error if the window manager refuses
     void minimize() const;
