@@ -82,7 +82,11 @@ bool bitmapCutShort(const QByteArray& bytes)
     }
     if (compression != 0 && compression != 3 && compression != 6)
         return false; // run lengths: the rows have no fixed size
+    // A row longer than the whole file is cut short whatever the height; otherwise the product
+    // stays far inside 64 bits.
     const qint64 stride = (std::abs(width) * bits + 31) / 32 * 4;
+    if (height != 0 && stride > bytes.size())
+        return true;
     return qint64(offset) + stride * std::abs(height) > bytes.size();
 }
 
