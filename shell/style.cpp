@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QPainter>
+#include <QStyleOption>
 #include <QStyleOptionSlider>
 
 #include <cmath>
@@ -33,6 +34,20 @@ const QColor disabledThumbOutline(160, 160, 160);
 // Disabled text: 5:1 against Fusion's window grey (#EFEFEF), more against white.
 const QColor disabledText(102, 102, 102);
 
+// Qt draws the focus of check boxes, option buttons, tool buttons and drop-down lists only
+// once the Tab key has moved the focus in that window; here it shows however the focus came.
+template <class Option, class Draw>
+bool drawWithFocusShown(const QStyleOption* option, Draw draw)
+{
+    const auto* o = qstyleoption_cast<const Option*>(option);
+    if (!o || !(o->state & QStyle::State_HasFocus) || (o->state & QStyle::State_KeyboardFocusChange))
+        return false;
+    Option shown(*o);
+    shown.state |= QStyle::State_KeyboardFocusChange;
+    draw(&shown);
+    return true;
+}
+
 } // namespace
 
 double contrastRatio(const QColor& a, const QColor& b)
@@ -47,6 +62,11 @@ ShellStyle::ShellStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
 void ShellStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                     const QWidget* widget) const
 {
+    const auto draw = [&](const QStyleOptionComplex* o) { QProxyStyle::drawComplexControl(control, o, painter, widget); };
+    if (control == CC_ComboBox && drawWithFocusShown<QStyleOptionComboBox>(option, draw))
+        return;
+    if (control == CC_ToolButton && drawWithFocusShown<QStyleOptionToolButton>(option, draw))
+        return;
     const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
     QProxyStyle::drawComplexControl(control, option, painter, widget);
     if (control != CC_ScrollBar || !bar)
@@ -74,6 +94,17 @@ void ShellStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
         painter->drawRect(bar->rect.adjusted(0, 0, -1, -1));
     }
     painter->restore();
+}
+
+void ShellStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const
+{
+    const auto draw = [&](const QStyleOption* o) { QProxyStyle::drawPrimitive(element, o, painter, widget); };
+    if (element == PE_FrameFocusRect && drawWithFocusShown<QStyleOptionFocusRect>(option, draw))
+        return;
+    if (element == PE_PanelButtonCommand && drawWithFocusShown<QStyleOptionButton>(option, draw))
+        return;
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 int ShellStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const

@@ -9,12 +9,16 @@ class QApplication;
 
 namespace shell {
 
-// Fusion, with scroll bars whose thumb stands out from the groove and that show the focus.
+// Fusion, with scroll bars whose thumb stands out from the groove and that show the focus,
+// and the focus of every control shown however it came.
 class ShellStyle : public QProxyStyle {
 public:
     ShellStyle();
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;
+    // The focus shows however it came, not only once the Tab key has moved it.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
     // A short thumb where the range is long, so that the groove beside it shows.
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
 };

@@ -215,3 +215,67 @@ TEST_F(Look, AScrollBarShowsTheFocusAndItsThumbStandsOutFromTheGroove)
     EXPECT_NE(focused.pixelColor(0, bar->height() / 2), plain.pixelColor(0, bar->height() / 2));
     EXPECT_GE(contrastRatio(focused.pixelColor(inThumb), focused.pixelColor(inGroove)), 3.0);
 }
+
+namespace {
+
+// One control of every kind that takes the focus, and a button to take it away.
+class EveryFocusable : public Form {
+public:
+    EveryFocusable() : Form("Form1")
+    {
+        design(9000, 6000).caption("Focus");
+        Away.design(120, 120, 1200, 400);
+        Text1.design(1500, 120, 1200, 400);
+        Command1.design(2900, 120, 1200, 400);
+        Check1.design(4300, 120, 1500, 400);
+        Check2.design(6000, 120, 1500, 400).style(1);
+        Option1.design(120, 700, 1500, 400);
+        List1.design(1800, 700, 1200, 1200);
+        Combo1.design(3200, 700, 1500, 400);
+        VScroll1.design(5000, 700, 375, 1500).max(255);
+        Picture1.design(5600, 700, 1200, 900);
+        Drive1.design(120, 2400, 2000, 400);
+        Dir1.design(2300, 2400, 2000, 1500);
+        File1.design(4500, 2400, 2000, 1500);
+        OLE1.design(6700, 2400, 2000, 1500);
+    }
+    CommandButton Away{*this, "Away"};
+    TextBox Text1{*this, "Text1"};
+    CommandButton Command1{*this, "Command1"};
+    CheckBox Check1{*this, "Check1"};
+    CheckBox Check2{*this, "Check2"};
+    OptionButton Option1{*this, "Option1"};
+    ListBox List1{*this, "List1"};
+    ComboBox Combo1{*this, "Combo1"};
+    VScrollBar VScroll1{*this, "VScroll1"};
+    PictureBox Picture1{*this, "Picture1"};
+    DriveListBox Drive1{*this, "Drive1"};
+    DirListBox Dir1{*this, "Dir1"};
+    FileListBox File1{*this, "File1"};
+    OLE OLE1{*this, "OLE1"};
+};
+
+} // namespace
+
+TEST(Focus, EveryControlThatTakesTheFocusShowsIt)
+{
+    auto run = ProgramRun::startForm<EveryFocusable>("focus");
+    run->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(run->window()));
+    auto& f = run->form<EveryFocusable>();
+    f.List1.addItem("1");
+    f.List1.addItem("3");
+    Control* const controls[] = {&f.Text1, &f.Command1, &f.Check1, &f.Check2, &f.Option1, &f.List1, &f.Combo1,
+                                 &f.VScroll1, &f.Picture1, &f.Drive1, &f.Dir1, &f.File1, &f.OLE1};
+    for (Control* c : controls) {
+        QWidget* w = run->input(c->name());
+        f.Away.setFocus();
+        run->settle();
+        ASSERT_FALSE(w->hasFocus()) << qPrintable(c->name());
+        const QImage before = w->grab().toImage();
+        c->setFocus();
+        run->settle();
+        ASSERT_TRUE(w->hasFocus()) << qPrintable(c->name());
+        EXPECT_NE(w->grab().toImage(), before) << qPrintable(c->name()) << " shows no focus";
+    }
+}
