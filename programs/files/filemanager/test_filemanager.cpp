@@ -250,14 +250,18 @@ TEST_F(FileManager, OpeningAFolderOrADriveMovesTheListsAndClearsThePreview)
     run->key(view("Dir1"), Qt::Key_Return);
     EXPECT_EQ(form().Dir1.path(), root);
     EXPECT_EQ(rows("File1"), kListed);
-    // Another drive: the root of the file system that holds "/".
+    // The drive list's Change (as choosing another drive raises it; this machine may have
+    // one drive only): the folder list goes to the drive, the file list follows with the
+    // typed pattern, the preview is cleared.
     clickFile("pic.Bmp");
-    form().Drive1.setDrive("/");
-    if (shell::driveOf(root) != "/") {
-        EXPECT_EQ(form().Dir1.path(), "/");
-        EXPECT_EQ(form().File1.path(), "/");
-        EXPECT_EQ(label(), "");
-    }
+    typePattern("*.no-such-extension");
+    form().Drive1.onChange();
+    EXPECT_EQ(form().Dir1.path(), form().Drive1.drive());
+    EXPECT_EQ(form().File1.path(), form().Drive1.drive());
+    EXPECT_EQ(form().File1.pattern(), "*.no-such-extension");
+    EXPECT_EQ(form().File1.listCount(), 0);
+    EXPECT_EQ(label(), "");
+    EXPECT_TRUE(form().Image1.picture().isNull());
     EXPECT_FALSE(run->ended());
 }
 
