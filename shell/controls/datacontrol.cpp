@@ -3,7 +3,6 @@
 #include "../form.h"
 #include "../paths.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -41,16 +40,14 @@ QIcon arrowIcon(bool toEnd, bool right)
 }
 
 // The bar: the caption in the middle, two arrow buttons on either side, each as wide as the
-// bar is high.
+// bar is high. The children are placed by hand: a layout object among them would outlive the
+// control while the window is being deleted and report its removal to the control's hook.
 class DataBar : public QFrame {
 public:
     explicit DataBar(QWidget* parent) : QFrame(parent)
     {
         setFrameStyle(QFrame::NoFrame);
         setFocusPolicy(Qt::NoFocus);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
         const struct {
             bool toEnd, right;
             const char* name;
@@ -72,12 +69,6 @@ public:
         caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         caption->setIndent(3);
         caption->setTextFormat(Qt::PlainText);
-        caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-        row->addWidget(buttons[0]);
-        row->addWidget(buttons[1]);
-        row->addWidget(caption, 1);
-        row->addWidget(buttons[2]);
-        row->addWidget(buttons[3]);
     }
 
     QToolButton* buttons[4] = {};
@@ -86,9 +77,14 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override
     {
-        const int side = std::max(1, std::min(e->size().height(), e->size().width() / 5));
-        for (QToolButton* b : buttons)
-            b->setFixedSize(side, e->size().height());
+        const int w = e->size().width();
+        const int h = e->size().height();
+        const int side = std::max(1, std::min(h, w / 5));
+        buttons[0]->setGeometry(0, 0, side, h);
+        buttons[1]->setGeometry(side, 0, side, h);
+        caption->setGeometry(2 * side, 0, std::max(0, w - 4 * side), h);
+        buttons[2]->setGeometry(w - 2 * side, 0, side, h);
+        buttons[3]->setGeometry(w - side, 0, side, h);
         QFrame::resizeEvent(e);
     }
 };

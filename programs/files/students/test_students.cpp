@@ -418,7 +418,7 @@ TEST(StudentsFault, DISABLED_SaveStream)
 TEST(StudentsFault, AKillDuringSavesLeavesTheDatabaseIntactWithNoHalfRecord)
 {
     Folder folder;
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -433,7 +433,7 @@ TEST(StudentsFault, AKillDuringSavesLeavesTheDatabaseIntactWithNoHalfRecord)
         const size_t before = tableRows(folder.file).size();
         QElapsedTimer t;
         t.start();
-        while (tableRows(folder.file).size() < before + 5 && t.elapsed() < 20000)
+        while (tableRows(folder.file).size() < before + 10 && t.elapsed() < 30000)
             QThread::msleep(20);
         QThread::msleep(QRandomGenerator::global()->bounded(5, 150));
         ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
