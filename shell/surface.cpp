@@ -76,6 +76,10 @@ double Surface::unitsPerPixelY() const
 
 Surface::PixelPoint Surface::toPixels(double x, double y) const
 {
+    // In the pixel scale a coordinate is a pixel's already (a copy pixel by pixel comes here
+    // twice for every pixel).
+    if (scaleMode_ == 3)
+        return {x, y};
     refreshScale();
     const double left = scaleMode_ == 0 ? userLeft_ : 0.0;
     const double top = scaleMode_ == 0 ? userTop_ : 0.0;
@@ -333,7 +337,16 @@ void Surface::drew(const QRect& pixels)
     if (r.isEmpty() || !surfaceWidget_)
         return;
     if (autoRedraw_) {
-        surfaceWidget_->update(r.translated(static_cast<SurfaceWidget*>(surfaceWidget_.data())->surfaceRect().topLeft()));
+        // The persistent image shows at the next repaint: what was drawn is gathered into one
+        // box and handed to the widget at the flush, not once per call (a copy pixel by pixel
+        // makes a million calls).
+        imageBox_ |= r;
+        if (queued_)
+            return;
+        if (Program* program = Program::running(); program && program->inHandler())
+            program->noteDirty(this);
+        else
+            flushSurface();
         return;
     }
     // Most calls draw next to the call before (a gradient's columns, a figure's pieces):
@@ -469,7 +482,8 @@ void Surface::circle(float x, float y, float r, std::optional<Colour> colour, st
 
 void Surface::pset(float x, float y, std::optional<Colour> colour)
 {
-    if (!ensureSurface())
+    // A surface with its widget belongs to a loaded owner.
+    if (!surfaceWidget_ && !ensureSurface())
         return;
     const PixelPoint pp = toPixels(x, y);
     const int px = pixelColumn(pp.x);
@@ -478,10 +492,17 @@ void Surface::pset(float x, float y, std::optional<Colour> colour)
     currentX_ = x;
     currentY_ = y;
     if (drawWidth_ == 1) {
-        if (!image_.rect().contains(px, py))
+        if (unsigned(px) >= unsigned(image_.width()) || unsigned(py) >= unsigned(image_.height()))
             return;
         auto* line = reinterpret_cast<QRgb*>(image_.scanLine(py));
         line[px] = drawMode_ == 7 ? (line[px] ^ (toPixel(c) & 0x00FFFFFFu)) : toPixel(c);
+        // A pixel into the persistent image, whose box is already waiting for the flush: the
+        // box grows, and that is all (a copy pixel by pixel comes this way a million times).
+        if (autoRedraw_ && queued_ && !imageBox_.isEmpty()) {
+            imageBox_.setCoords(std::min(imageBox_.left(), px), std::min(imageBox_.top(), py),
+                                std::max(imageBox_.right(), px), std::max(imageBox_.bottom(), py));
+            return;
+        }
         drew(QRect(px, py, 1, 1));
         return;
     }
@@ -493,13 +514,13 @@ void Surface::pset(float x, float y, std::optional<Colour> colour)
 
 Colour Surface::point(float x, float y)
 {
-    if (!ensureSurface())
+    if (!surfaceWidget_ && !ensureSurface())
         return -1;
     const PixelPoint pp = toPixels(x, y);
     // The pixel that PSet at (x, y) sets.
     const int px = pixelColumn(pp.x);
     const int py = pixelRow(pp.y);
-    if (!image_.rect().contains(px, py))
+    if (unsigned(px) >= unsigned(image_.width()) || unsigned(py) >= unsigned(image_.height()))
         return -1;
     return fromPixel(reinterpret_cast<const QRgb*>(image_.constScanLine(py))[px]);
 }
@@ -620,6 +641,7 @@ void Surface::detachSurface()
     queued_ = false;
     dirty_ = {};
     pendingBox_ = {};
+    imageBox_ = {};
     surfaceWidget_ = nullptr;
 }
 
@@ -666,6 +688,11 @@ void Surface::paintSurface(QPainter& painter, const QRegion& region, QPoint offs
 void Surface::flushSurface()
 {
     queued_ = false;
+    if (!imageBox_.isEmpty()) {
+        if (surfaceWidget_)
+            surfaceWidget_->update(imageBox_.translated(static_cast<SurfaceWidget*>(surfaceWidget_.data())->surfaceRect().topLeft()));
+        imageBox_ = {};
+    }
     takePendingBox();
     if (dirty_.isEmpty() || !surfaceWidget_) {
         dirty_ = {};
@@ -701,12 +728,15 @@ SurfaceWidget::SurfaceWidget(Surface& surface, QWidget* parent) : QFrame(parent)
 
 void SurfaceWidget::paintEvent(QPaintEvent* event)
 {
-    QFrame::paintEvent(event);
+    // A repaint inside the client area (the flush of a drawing) leaves the border alone.
+    const bool border = !contentsRect().contains(event->rect());
+    if (border)
+        QFrame::paintEvent(event);
     QPainter p(this);
     surface_.paintSurface(p, event->region().intersected(contentsRect()), contentsRect().topLeft());
     // A picture box with the focus shows it: its border, or without one a line round its
     // inner edge, in the highlight colour. Only the screen shows it; the image stays as drawn.
-    if (!isWindow() && hasFocus()) {
+    if ((border || contentsRect() == rect()) && !isWindow() && hasFocus()) {
         const QColor mark = palette().color(QPalette::Active, QPalette::Highlight);
         if (contentsRect() != rect()) {
             p.setClipRegion(QRegion(rect()) - QRegion(contentsRect()));

@@ -159,6 +159,9 @@ private:
     // takes in each next box that overlaps it without growing past the two together.
     QRegion dirty_;
     QRect pendingBox_;
+    // With AutoRedraw on: the part of the persistent image drawn since the last flush, which
+    // the widget repaints at its next repaint.
+    QRect imageBox_;
     bool queued_ = false;
     // Units per pixel of the two axes, kept until the scale, the size or the resolution changes.
     mutable double unitsPerPixelX_ = 15, unitsPerPixelY_ = 15;

@@ -133,6 +133,32 @@ ROW(nestedsquares, "Picture1", "VScroll1", "Command1");
 #include "programs/drawing/polarplot/Form1.h"
 ROW(polarplot, "Picture1", "Command1");
 #endif
+#ifdef WITH_picturescale
+#include "programs/pictures/picturescale/Form1.h"
+ROW(picturescale, "Picture1", "Picture2", "Option1", "Option2", "Option3");
+#endif
+#ifdef WITH_mosaic
+#include "programs/pictures/mosaic/Form1.h"
+ROW(mosaic, "Picture1", "VScroll1");
+#endif
+#ifdef WITH_dancerloop
+#include "programs/pictures/dancerloop/Form1.h"
+ROW(dancerloop, "Picture1");
+#endif
+#ifdef WITH_dancertimer
+#include "programs/pictures/dancertimer/Form1.h"
+ROW(dancertimer, "Picture1");
+#endif
+#ifdef WITH_clock
+#include "programs/pictures/clock/Form1.h"
+namespace {
+const Add<clockprogram::Form1> row_clock("clock", {});
+}
+#endif
+#ifdef WITH_drunkshape
+#include "programs/pictures/drunkshape/Form1.h"
+ROW(drunkshape);
+#endif
 #ifdef WITH_filemanager
 #include "programs/files/filemanager/Form1.h"
 ROW(filemanager, "Drive1", "Dir1", "File1", "Text1", "Command1", "Command2", "Command3");
@@ -150,8 +176,13 @@ QString nameOf(const Form& form, const QWidget* w)
         return QStringLiteral("(nothing)");
     if (w == form.window())
         return QStringLiteral("(the form)");
+    // The control itself, or the one that holds the widget (a combo box's line edit), but
+    // not its container (a frame round option buttons).
+    for (shell::Control* c : form.controls())
+        if (c->widget() == w)
+            return c->name();
     for (shell::Control* c : form.controls()) {
-        if (c->widget() && (c->widget() == w || c->widget()->isAncestorOf(w)))
+        if (c->widget() && c->widget()->isAncestorOf(w) && !form.control(w->objectName()))
             return c->name();
     }
     return QStringLiteral("(other: %1)").arg(w->metaObject()->className());
