@@ -145,7 +145,6 @@ void Office::spawn()
 void Office::start(int timeoutMs)
 {
     program_ = findOffice();
-    auto local = localContext(program_);
 
     const char* tmp = std::getenv("TMPDIR");
     std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/formsuite-calc-XXXXXX";
@@ -168,7 +167,15 @@ void Office::start(int timeoutMs)
     std::random_device rd;
     pipe_ = "formsuite_" + std::to_string(getpid()) + "_" + std::to_string(rd());
 
+    // The office starts while our own side of UNO is set up.
     spawn();
+    uno::Reference<uno::XComponentContext> local;
+    try {
+        local = localContext(program_);
+    } catch (...) {
+        kill();
+        throw;
+    }
     auto resolver = bridge::UnoUrlResolver::create(local);
     const auto url = ou("uno:pipe,name=" + pipe_ + ";urp;StarOffice.ComponentContext");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -213,13 +220,13 @@ void Office::terminate()
         }
         desktop_.clear();
         remote_.clear();
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 500; ++i) {
             if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
                 ::kill(-pid_, SIGKILL); // anything the office left in its group
                 pid_ = 0;
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     kill();

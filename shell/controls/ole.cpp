@@ -5,6 +5,8 @@
 #include "../paths.h"
 #include "../units.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -87,6 +89,15 @@ protected:
     }
 };
 
+// To a screen reader the container is a picture, named by the item it shows.
+QAccessibleInterface* oleAsGraphic(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("QWidget"))
+        return nullptr;
+    auto* w = dynamic_cast<OleWidget*>(object);
+    return w ? new QAccessibleWidget(w, QAccessible::Graphic) : nullptr;
+}
+
 // What identifies the file's contents on disk: a write in place changes the time and size,
 // a replacement by rename the inode.
 struct Signature {
@@ -142,8 +153,11 @@ void OLE::setDocumentOpener(std::function<void(const QUrl&)> open)
 
 QWidget* OLE::create(QWidget* parent)
 {
+    static const bool accessible = (QAccessible::installFactory(oleAsGraphic), true);
+    (void)accessible;
     auto* w = new OleWidget(parent);
     w->setFocusPolicy(Qt::StrongFocus);
+    w->setAccessibleName(QStringLiteral("Объект OLE"));
     w->mode = 2;
     widget_ = w;
     return w;
@@ -212,6 +226,8 @@ void OLE::CreateLink(const QString& sourceDoc, const QString& sourceItem)
         throw;
     }
     w->document = path;
+    w->setAccessibleName(sourceItem.isEmpty() ? QFileInfo(path).fileName() : sourceItem);
+    w->setAccessibleDescription(path);
     watch();
 }
 
@@ -287,7 +303,7 @@ void OLE::watch()
 {
     Link& l = *link_;
     l.settle.setSingleShot(true);
-    l.settle.setInterval(150);
+    l.settle.setInterval(60);
     l.retry.setSingleShot(true);
     l.retry.setInterval(400);
     l.watcher.addPath(l.document);

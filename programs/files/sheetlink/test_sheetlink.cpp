@@ -15,6 +15,8 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -132,6 +134,14 @@ TEST_F(SheetLink, StartsWithTheMainWindowAloneShowingTheRangeZoomedAndTheChartSt
     const QImage onScreen = ole2.widget()->grab().toImage();
     EXPECT_EQ(onScreen.pixel(2, 2) & 0xFFFFFF, kArea & 0xFFFFFF);
     EXPECT_EQ(onScreen.pixel(342, 166) & 0xFFFFFF, kArea & 0xFFFFFF);
+
+    // A double click opens the document in the desktop's application for it.
+    QList<QUrl> opened;
+    shell::OLE::setDocumentOpener([&](const QUrl& url) { opened << url; });
+    QTest::mouseDClick(ole1.widget(), Qt::LeftButton, {}, QPoint(100, 50));
+    shell::OLE::setDocumentOpener({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(folder.path() + "/CPP.ODS"));
 
     // Closing the main window ends the program and the office with it.
     run->window()->close();
