@@ -111,7 +111,7 @@ Picture decodePicture(const QByteArray& bytes, const QString& name)
     QImage image;
     if (kind == Picture::Kind::Bitmap) {
         if (!bitmapCutShort(bytes))
-            image.loadFromData(bytes);
+            image.loadFromData(bytes, bytes.startsWith("BM") ? "BMP" : nullptr);
     } else {
         QByteArray copy = bytes;
         // The icon reader wants type 1; a cursor's images are laid out the same way.
