@@ -134,7 +134,7 @@ private:
     Form& form_;
     QString name_;
     int index_;
-    QObject* hook_ = nullptr;
+    QPointer<QObject> hook_;
     bool pressed_ = false;
     int mousePointer_ = 0;
     Picture mouseIcon_;
