@@ -8,7 +8,9 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -74,8 +76,15 @@ TEST(StudentsOnScreen, ARecordAddedInTheWindowIsFoundAgainAfterARestart)
     e2e::App app(display, program);
     e2e::Window w = app.waitForWindow(kTitle);
     ASSERT_TRUE(e2e::waitUntil([&] { return e2e::darkPixels(w.screenshot(), kSurnameBox) > 0; }));
-    const QImage first = w.screenshot().copy(kSurnameBox);
+    // The focus leaves the surname box first, so that its text cursor is no longer in the picture.
     w.click(kSearchBox.x(), kSearchBox.y());
+    QImage first;
+    ASSERT_TRUE(e2e::waitUntil([&] {
+        const QImage a = w.screenshot().copy(kSurnameBox);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        first = w.screenshot().copy(kSurnameBox);
+        return a == first;
+    }));
     w.type("  Тестова ");
     w.click(kSearch.x(), kSearch.y());
     // The surname box now shows another surname, and no message box came.
