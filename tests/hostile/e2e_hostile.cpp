@@ -39,8 +39,13 @@ struct Row {
 // One row per program that reads data files. Programs that read none have no row.
 const std::vector<Row> programs = {
     {"checkstyles", {"Mbx01.ico", "Mbx03.ico"}},
+    {"cursorpick", {"Normal01.cur", "H_nw.cur"}},
+    {"formsample", {"Flgrus.ico", "H_point.cur", "kro.bmp"}},
     {"picturescale", {"Cpp.bmp"}},
     {"mosaic", {"Cpp.bmp"}},
+    {"dancerloop", {"Cpp1.bmp", "Cpp2.bmp", "Cpp3.bmp"}},
+    {"dancerloop2", {"Cpp1.bmp", "Cpp2.bmp", "Cpp3.bmp"}},
+    {"dancertimer", {"Cpp1.bmp", "Cpp2.bmp", "Cpp3.bmp"}},  // read at the timer's ticks
     {"students", {"СТУДЕНТЫ.db"}, Kind::Other},
     {"sheetlink", {"CPP.ODS"}, Kind::Other, {"calcagent"}},
 };
