@@ -199,29 +199,94 @@ TEST_F(SheetLink, TheLinksFollowTheFileWrittenInPlaceOrReplacedWithinTwoSeconds)
     std::printf("shown after %lld ms (in place), %lld ms (replaced)\n", (long long)inPlace, (long long)replaced);
 }
 
-TEST_F(SheetLink, AMissingWorkbookEndsTheProgramWithTheSplashAndHourglassStillUp)
+TEST_F(SheetLink, NoWorkbookOrNoOfficeEndsTheProgramWithTheSplashAndHourglassStillUp)
 {
-    // No CPP.ODS in the program's folder. While the error box is open, the splash and the
-    // hourglass are still up.
-    bool splashUp = false, hourglass = false;
-    before = CalcSession::lastStarted();
-    run = std::make_unique<ProgramRun>("sheetlink", [&] {
-        auto& boxes = dynamic_cast<shell::testing::ScriptedMessageBoxes&>(shell::Program::current().messageBoxes());
-        boxes.whileOpen = [&](const shell::testing::ScriptedMessageBoxes::Shown&) {
-            auto* splash = shell::Program::current().formNamed("frmScreen");
-            splashUp = splash && splash->isVisible();
-            hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-        };
-        sheetlink::Main();
-    });
+    struct Case {
+        const char* what;
+        bool workbook;
+        const char* path;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no CPP.ODS in the program's folder", false, nullptr, "Ошибка 53: файл не найден"},
+        {"no soffice on PATH", true, "/nonexistent", "Ошибка 429: сервер автоматизации не может создать объект"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.workbook)
+            ASSERT_TRUE(folder.copy("CPP.ODS"));
+        else
+            folder.remove("CPP.ODS");
+        const QByteArray savedPath = qgetenv("PATH");
+        if (c.path)
+            qputenv("PATH", c.path);
+        // While the error box is open, the splash and the hourglass are still up.
+        bool splashUp = false, hourglass = false;
+        before = CalcSession::lastStarted();
+        run = std::make_unique<ProgramRun>("sheetlink", [&] {
+            auto& boxes = dynamic_cast<shell::testing::ScriptedMessageBoxes&>(shell::Program::current().messageBoxes());
+            boxes.whileOpen = [&](const shell::testing::ScriptedMessageBoxes::Shown&) {
+                auto* splash = shell::Program::current().formNamed("frmScreen");
+                splashUp = splash && splash->isVisible();
+                hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            };
+            sheetlink::Main();
+        });
+        qputenv("PATH", savedPath);
+        started = CalcSession::lastStarted();
+        ASSERT_TRUE(run->ended());
+        EXPECT_EQ(run->exitCode(), 1);
+        ASSERT_EQ(run->boxes().shown.size(), 1u);
+        EXPECT_TRUE(run->boxes().shown[0].prompt.startsWith(c.error)) << run->boxes().shown[0].prompt.toStdString();
+        EXPECT_TRUE(splashUp);
+        EXPECT_TRUE(hourglass);
+        run.reset();
+        // The process would end here; the test goes on, so the pointer is put back.
+        shell::Screen::setMousePointer(0);
+        EXPECT_TRUE(office::allGone({started.helper, started.office}, started.folder.toStdString()));
+        EXPECT_TRUE(office::childrenOf(getpid(), "calcagent").empty());
+    }
+}
+
+namespace {
+
+// A form with one container, to link it to items of the workbook one after another.
+class Linker : public shell::Form {
+public:
+    Linker() : Form("Linker") { design(5445, 4455); OLE1.design(240, 240, 5055, 1575); }
+    shell::OLE OLE1{*this, "OLE1"};
+};
+
+} // namespace
+
+TEST_F(SheetLink, AnItemThatIsMissingOrMalformedIsARunTimeError)
+{
+    ASSERT_TRUE(folder.copy("CPP.ODS"));
+    run = std::make_unique<ProgramRun>("linker", [] { shell::Program::current().form<Linker>().show(); });
+    Linker& form = run->form<Linker>();
+    // One office for all the cases, held as the program would hold it.
+    shell::Object calc = shell::CreateObject("Calc.Application");
     started = CalcSession::lastStarted();
-    ASSERT_TRUE(run->ended());
-    EXPECT_EQ(run->exitCode(), 1);
-    ASSERT_EQ(run->boxes().shown.size(), 1u);
-    EXPECT_TRUE(run->boxes().shown[0].prompt.startsWith("Ошибка 53: файл не найден"))
-        << run->boxes().shown[0].prompt.toStdString();
-    EXPECT_TRUE(splashUp);
-    EXPECT_TRUE(hourglass);
-    EXPECT_TRUE(office::allGone({started.helper, started.office}, started.folder.toStdString()));
-    EXPECT_TRUE(office::childrenOf(getpid(), "calcagent").empty());
+    const QString book = shell::App::Path() + "\\CPP.ODS";
+    struct Case {
+        const char* item;
+        int error;
+    };
+    const Case cases[] = {
+        {"Нет!R1C1:R6C5", 440},  // no such sheet
+        {"Нет", 440},
+        {"Отчет", 440},          // a sheet without a chart
+        {"Отчет!R0C1:R6C5", 380}, // not an item at all
+        {"Отчет!A1:E6", 380},
+        {"Отчет!R1C1:R6C5", 0},
+        {"Диаграмма", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(shell::testing::errorOf([&] { form.OLE1.CreateLink(book, QString::fromUtf8(c.item)); }), c.error);
+    }
+    EXPECT_EQ(shell::testing::errorOf([&] { form.OLE1.CreateLink(shell::App::Path() + "\\NONE.ODS", "Диаграмма"); }), 53);
+    EXPECT_EQ(shell::testing::errorOf([&] { shell::CDbl(calc.call("Нет")); }), 438);
+    EXPECT_EQ(shell::testing::errorOf([&] { calc.get("Pi"); }), 424);
+    EXPECT_NEAR(double(shell::CDbl(calc.get("Application").call("Pi"))), 3.141592653589793, 1e-15);
 }
