@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -176,7 +177,16 @@ QString systemPath(const QString& path)
         const bool inFolder = !folder.isEmpty() && path.startsWith(folder)
                               && (path.size() == folder.size() || folder.endsWith(QLatin1Char('/'))
                                   || path[folder.size()] == u'\\' || path[folder.size()] == u'/');
-        p = inFolder ? joined(folder, converted(path.mid(folder.size()))) : converted(path);
+        struct stat st {};
+        if (inFolder)
+            p = joined(folder, converted(path.mid(folder.size())));
+        // A full path that names something as it is written is a real path (the file
+        // manager's folder and file names, say), whatever characters it holds.
+        else if (path.startsWith(QLatin1Char('/')) && path.contains(QLatin1Char('\\'))
+                 && ::lstat(encodePath(path).constData(), &st) == 0)
+            p = path;
+        else
+            p = converted(path);
     }
     // "App.Path + \name" at the root gives "//name": one separator is enough.
     while (p.startsWith(QLatin1String("//")))

@@ -219,6 +219,15 @@ TEST(HostilePaths, OnlyTheProgramsOwnSeparatorsAreConverted)
         AppPathScope root("/");
         EXPECT_EQ(systemPath(App::Path() + "\\Cpp.bmp"), "/Cpp.bmp");
     }
+    // A real file whose name holds a backslash is read as it is named.
+    {
+        Folder f;
+        f.write("a\\b.ico", iconBytes());
+        const QString real = decodePath(f.at("a\\b.ico"));
+        EXPECT_EQ(systemPath(real), real);
+        EXPECT_EQ(LoadPicture(real).image().size(), QSize(16, 16));
+        EXPECT_EQ(systemPath(decodePath(f.at("x\\b.ico"))), decodePath(f.at("x/b.ico")));
+    }
     EnvScope home("HOME", "/home/c\\d");
     EXPECT_EQ(systemPath("C:\\Polar.bmp"), "/home/c\\d/Polar.bmp");
     EXPECT_EQ(systemPath("c:\\Polar.bmp"), "/home/c\\d/Polar.bmp");
