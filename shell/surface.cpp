@@ -494,7 +494,7 @@ void Surface::pset(float x, float y, std::optional<Colour> colour)
     if (drawWidth_ == 1) {
         if (unsigned(px) >= unsigned(image_.width()) || unsigned(py) >= unsigned(image_.height()))
             return;
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(py));
+        QRgb* line = pixelLine(py);
         line[px] = drawMode_ == 7 ? (line[px] ^ (toPixel(c) & 0x00FFFFFFu)) : toPixel(c);
         // A pixel into the persistent image, whose box is already waiting for the flush: the
         // box grows, and that is all (a copy pixel by pixel comes this way a million times).
@@ -522,7 +522,7 @@ Colour Surface::point(float x, float y)
     const int py = pixelRow(pp.y);
     if (unsigned(px) >= unsigned(image_.width()) || unsigned(py) >= unsigned(image_.height()))
         return -1;
-    return fromPixel(reinterpret_cast<const QRgb*>(image_.constScanLine(py))[px]);
+    return fromPixel(pixelLine(py)[px]);
 }
 
 void Surface::fillBackground(const QRegion& region)
@@ -626,6 +626,7 @@ void Surface::attachSurface(QWidget* widget, QSize pixels)
 {
     surfaceWidget_ = widget;
     image_ = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    bits_ = nullptr;
     rescale();
     image_.setDotsPerMeterX(dotsPerMeter());
     image_.setDotsPerMeterY(dotsPerMeter());
@@ -653,6 +654,7 @@ void Surface::resizeSurface(QSize pixels)
     endPainting();
     QImage old = image_;
     image_ = QImage(pixels, QImage::Format_RGB32);
+    bits_ = nullptr;
     rescale();
     image_.setDotsPerMeterX(dotsPerMeter());
     image_.setDotsPerMeterY(dotsPerMeter());
@@ -716,6 +718,8 @@ const QImage& Surface::pixels()
 {
     ensureSurface();
     endPainting();
+    // The caller may keep a copy: the next PSet takes the pixels afresh, unshared.
+    bits_ = nullptr;
     return image_;
 }
 

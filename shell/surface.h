@@ -150,6 +150,18 @@ private:
 
     QPointer<QWidget> surfaceWidget_;
     QImage image_;
+    // The image's pixels for PSet and Point, taken once: the image is never shared while
+    // they are held (pixels() and every new image let go of them).
+    uchar* bits_ = nullptr;
+    qsizetype bytesPerLine_ = 0;
+    QRgb* pixelLine(int y)
+    {
+        if (!bits_) {
+            bits_ = image_.bits();
+            bytesPerLine_ = image_.bytesPerLine();
+        }
+        return reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_);
+    }
     std::optional<QPainter> painter_;
     // What the painter holds now, so that an unchanged pen or mode is not set again.
     int painterMode_ = -1;
