@@ -266,10 +266,15 @@ TEST(Recordset, WaitsForAnotherWritersLock)
         }
         QSqlDatabase::removeDatabase("writer");
     });
-    while (!locked)
-        std::this_thread::yield();
     QElapsedTimer t;
     t.start();
+    while (!locked && t.elapsed() < 10000)
+        std::this_thread::yield();
+    if (!locked) {
+        writer.join();
+        FAIL() << "the other writer never took its lock";
+    }
+    t.restart();
     rs.addNew();
     rs.setValue("a", "mine");
     const int error = errorOf([&] { rs.update(); });
