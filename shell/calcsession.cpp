@@ -106,6 +106,10 @@ void CalcSession::launch()
     if (pid == 0) {
         // Only calls that are safe between fork and exec.
         std::signal(SIGPIPE, SIG_DFL);
+        // A group of its own: a signal to the program's whole group (a terminal's Ctrl+C, a
+        // test harness stopping the group) ends the program, and the helper then cleans up
+        // after it instead of dying with it.
+        setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
             _exit(127);

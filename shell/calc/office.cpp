@@ -7,13 +7,20 @@
 #include <osl/file.hxx>
 #include <rtl/ustring.hxx>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <thread>
+#include <vector>
+
+#include <dirent.h>
 
 #include <fcntl.h>
 #include <ftw.h>
@@ -93,6 +100,40 @@ uno::Reference<uno::XComponentContext> localContext(const std::string& officePro
         }
     }
     return ctx;
+}
+
+// The socket files the office listens on (its own pipe and the one by which a second start
+// would find it), from its open descriptors and the kernel's table of Unix sockets. A killed
+// office leaves them behind in /tmp; we remove them for it.
+std::vector<std::string> listeningSockets(pid_t pid)
+{
+    std::set<std::string> inodes;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    if (DIR* d = opendir(fds.c_str())) {
+        while (dirent* e = readdir(d)) {
+            char target[256];
+            const std::string link = fds + "/" + e->d_name;
+            const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+            if (n <= 0)
+                continue;
+            target[n] = 0;
+            if (std::strncmp(target, "socket:[", 8) == 0)
+                inodes.insert(std::string(target + 8, std::strlen(target + 8) - 1));
+        }
+        closedir(d);
+    }
+    std::vector<std::string> paths;
+    std::ifstream table("/proc/net/unix");
+    std::string line;
+    std::getline(table, line); // the heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string num, refs, protocol, flags, type, state, inode, path;
+        fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> path;
+        if (inodes.count(inode) && path.rfind("/tmp/OSL_PIPE_", 0) == 0)
+            paths.push_back(path);
+    }
+    return paths;
 }
 
 int removeEntry(const char* path, const struct stat*, int, struct FTW*)
@@ -196,6 +237,7 @@ void Office::start(int timeoutMs)
             uno::Reference<uno::XInterface> x = resolver->resolve(url);
             remote_.set(x, uno::UNO_QUERY_THROW);
             desktop_ = frame::Desktop::create(remote_);
+            sockets_ = listeningSockets(pid_);
             return;
         } catch (const connection::NoConnectException&) {
         } catch (const uno::Exception& e) {
@@ -235,16 +277,21 @@ void Office::terminate()
 void Office::kill()
 {
     if (pid_ > 0) {
+        for (const std::string& path : listeningSockets(pid_))
+            if (std::find(sockets_.begin(), sockets_.end(), path) == sockets_.end())
+                sockets_.push_back(path);
         ::kill(-pid_, SIGKILL);
         ::kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
         pid_ = 0;
     }
-    if (!pipe_.empty()) {
-        // The pipe's socket file is left behind when the office is killed.
-        const std::string socket = "/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + pipe_;
-        unlink(socket.c_str());
-    }
+    // Socket files are left behind when the office is killed, and its own pipe's name is
+    // known even if it was never reached.
+    if (!pipe_.empty())
+        sockets_.push_back("/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + pipe_);
+    for (const std::string& path : sockets_)
+        unlink(path.c_str());
+    sockets_.clear();
     removeFolder();
 }
 

@@ -12,6 +12,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -58,6 +59,7 @@ private:
     std::string program_;
     std::string base_;
     std::string pipe_;
+    std::vector<std::string> sockets_;
     pid_t pid_ = 0;
     css::uno::Reference<css::uno::XComponentContext> remote_;
     css::uno::Reference<css::frame::XDesktop2> desktop_;

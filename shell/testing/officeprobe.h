@@ -3,6 +3,7 @@
 // a program started, and check that none of them, nor the office's throwaway folder, is left.
 // Plain C++ and /proc, so that in-process and end-to-end tests can both use it.
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -87,12 +88,40 @@ inline std::string folderOf(pid_t office)
     return {};
 }
 
-// Waits up to timeoutMs for every process to end and the folder to go; true if they did.
-inline bool allGone(const std::vector<pid_t>& pids, const std::string& folder, int timeoutMs = 10000)
+// The socket files in /tmp that the process listens on (an office's pipes).
+inline std::vector<std::string> socketsOf(pid_t pid)
+{
+    std::vector<std::string> inodes;
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+        if (!ec && target.rfind("socket:[", 0) == 0)
+            inodes.push_back(target.substr(8, target.size() - 9));
+    }
+    std::vector<std::string> paths;
+    std::ifstream table("/proc/net/unix");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string num, refs, protocol, flags, type, state, inode, path;
+        fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> path;
+        if (path.rfind("/tmp/", 0) == 0 && std::find(inodes.begin(), inodes.end(), inode) != inodes.end())
+            paths.push_back(path);
+    }
+    return paths;
+}
+
+// Waits up to timeoutMs for every process to end and the folder and files to go; true if
+// they did.
+inline bool allGone(const std::vector<pid_t>& pids, const std::string& folder, int timeoutMs = 10000,
+                    const std::vector<std::string>& files = {})
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         bool gone = folder.empty() || !std::filesystem::exists(folder);
+        for (const std::string& f : files)
+            gone = gone && !std::filesystem::exists(std::filesystem::symlink_status(f));
         for (pid_t p : pids)
             gone = gone && !alive(p);
         if (gone)

@@ -57,8 +57,9 @@ TEST(SheetLinkE2E, NoOfficeOutlivesTheProgramKilledOrTerminated)
 {
     e2e::Display display;
     E2E_SKIP_UNLESS_READY(display);
-    for (int sig : {SIGKILL, SIGTERM}) {
-        SCOPED_TRACE(sig == SIGKILL ? "SIGKILL" : "SIGTERM");
+    // The program alone, or its whole process group as a terminal or a harness stops it.
+    for (int sig : {SIGKILL, SIGTERM, -SIGKILL}) {
+        SCOPED_TRACE(sig == SIGKILL ? "SIGKILL" : sig == SIGTERM ? "SIGTERM" : "SIGKILL to the group");
         e2e::App app(display, "sheetlink");
         app.waitForWindow("Элемент управления OLE");
         const auto helpers = office::childrenOf(app.pid(), "calcagent");
@@ -67,10 +68,13 @@ TEST(SheetLinkE2E, NoOfficeOutlivesTheProgramKilledOrTerminated)
         ASSERT_EQ(offices.size(), 1u);
         const std::string folder = office::folderOf(offices[0]);
         ASSERT_FALSE(folder.empty());
+        // The office's pipes, which a killed office leaves behind in /tmp.
+        const auto sockets = office::socketsOf(offices[0]);
+        EXPECT_GE(sockets.size(), 1u);
 
-        // Only the program itself, not its process group.
-        ASSERT_EQ(::kill(app.pid(), sig), 0);
-        EXPECT_TRUE(office::allGone({helpers[0], offices[0]}, folder)) << "the office outlived the program";
+        ASSERT_EQ(sig > 0 ? ::kill(app.pid(), sig) : ::kill(-app.pid(), -sig), 0);
+        EXPECT_TRUE(office::allGone({helpers[0], offices[0]}, folder, 10000, sockets))
+            << "the office, its folder or its pipes outlived the program";
         app.waitForExit(10000);
     }
 }
