@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/fuzz.sh [RUNS] [TARGET...]: builds the libFuzzer targets with clang, AddressSanitizer
 # and UndefinedBehaviorSanitizer (in build-fuzz/, or $FUZZ_BUILD_DIR) and runs each for RUNS
-# inputs (default 1000000), the three at once. The checked-in seeds (tests/fuzz/corpus/<target>/)
+# inputs (default 1000000), all at once. The checked-in seeds (tests/fuzz/corpus/<target>/)
 # are read but never written; what a run learns goes to build-fuzz/corpus/<target>/. An input
 # that fails is copied to tests/fuzz/regressions/<target>/, which the ordinary test run reads,
 # and the script exits with status 1.
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-1000000}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(numbertext picturefile iconwriting)
+[ ${#targets[@]} -gt 0 ] || targets=(numbertext picturefile iconwriting namepattern criteria linkitem)
 dir=${FUZZ_BUILD_DIR:-build-fuzz}
 
 if [ ! -f "$dir/CMakeCache.txt" ]; then
@@ -26,8 +26,11 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
 pids=()
 for t in "${targets[@]}"; do
+  # A parser's run takes microseconds: one over a second is a hang (an exponential pattern,
+  # a loop that does not end). Decoding a picture of absurd size may take longer.
+  case $t in namepattern|criteria|linkitem) timeout=1 ;; *) timeout=10 ;; esac
   mkdir -p "$dir/corpus/$t" "$dir/artifacts/$t"
-  "$dir/bin/fuzz_$t" -runs="$runs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$dir/bin/fuzz_$t" -runs="$runs" -max_len=4096 -timeout=$timeout -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$dir/artifacts/$t/" "$dir/corpus/$t" "tests/fuzz/corpus/$t" >"$dir/fuzz_$t.log" 2>&1 &
   pids+=($!)
 done

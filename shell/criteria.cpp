@@ -131,7 +131,7 @@ private:
 // compares letter case as "=" does. Every other character stands for itself.
 QString globPattern(const QString& pattern, const QString& criteria, int at)
 {
-    QString g;
+    QString g = QStringLiteral(""); // an empty pattern is empty text, never a missing value
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern[i];
         if (c == QLatin1Char('*') || c == QLatin1Char('?')) {

@@ -32,8 +32,9 @@ bool fail(QString* why, const QString& text)
     return false;
 }
 
-// Characters the office refuses in a sheet's name.
-bool goodSheetName(QStringView name)
+// A name the office could give a sheet: not empty, not too long, none of the characters it
+// refuses. Quoted or not, a name is held to this.
+bool possibleSheetName(QStringView name)
 {
     if (name.isEmpty() || name.size() > 255)
         return false;
@@ -42,7 +43,13 @@ bool goodSheetName(QStringView name)
             || c == u'/' || c == u'\\')
             return false;
     }
-    return name.front() != u'\'' && name.back() != u'\'';
+    return true;
+}
+
+// A sheet's name written without quotes, which can neither begin nor end with one.
+bool goodSheetName(QStringView name)
+{
+    return possibleSheetName(name) && name.front() != u'\'' && name.back() != u'\'';
 }
 
 // A whole number of at most limit, from the digits at pos; pos moves past them.
@@ -103,21 +110,13 @@ std::optional<LinkItem> parseLinkItem(QStringView item, QString* why)
         if (!closed)
             return fail(why, QStringLiteral("unterminated quote")), std::nullopt;
         result.sheet = name;
-        if (i == item.size()) {
-            if (name.isEmpty() || name.contains(u'[') || name.contains(u']') || name.contains(u'*')
-                || name.contains(u'?') || name.contains(u':') || name.contains(u'/') || name.contains(u'\\'))
-                return fail(why, QStringLiteral("bad sheet name")), std::nullopt;
-            return result;
-        }
-        if (item[i] != u'!')
+        if (i < item.size() && item[i] != u'!')
             return fail(why, QStringLiteral("text after the quoted sheet name")), std::nullopt;
+        if (!possibleSheetName(name))
+            return fail(why, QStringLiteral("bad sheet name")), std::nullopt;
+        if (i == item.size())
+            return result;
         rest = item.mid(i + 1);
-        if (name.isEmpty())
-            return fail(why, QStringLiteral("empty sheet name")), std::nullopt;
-        for (QChar c : name)
-            if (c.unicode() < 0x20 || c == u'[' || c == u']' || c == u'*' || c == u'?' || c == u':'
-                || c == u'/' || c == u'\\')
-                return fail(why, QStringLiteral("bad sheet name")), std::nullopt;
     } else {
         const qsizetype bang = item.lastIndexOf(u'!');
         if (bang < 0) {

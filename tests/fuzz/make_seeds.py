@@ -101,3 +101,47 @@ write("iconwriting", "many-colours", bytes([0x00, 0, 0, 0, 0, 30, 30]) + bytes((
 write("picturefile", "made-bitmap", bytes([0xF1]) + bytes(40) + bytes(range(64)))
 write("picturefile", "made-icon", bytes([0xF2, 0, 0]) + bytes(60) + bytes(range(128)))
 write("picturefile", "made-gif", bytes([0xF3, 1]) + bytes(8) + b"\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;")
+
+# --- name patterns: mode byte (0 pieces, 1 UTF-8, 2 UTF-16), patterns, a zero byte, the name ---
+# Pieces (see kNamePieces in parsers.cpp): 0 a, 1 b, 2 A, 3 B, 4 ".", 5 "*", 6 "?", 7 ";", 8 " ",
+# 9 ё, 10 Ё, 11 and 12 beyond 16 bits, 13 a lone surrogate, 14 ß, 15 ẞ, 16 Kelvin sign, 17 k.
+patterns = {
+    "bmp": (1, "*.bmp", "Картинка.BMP"), "list": (1, " *.bmp ; *.gif;", "a.gif"),
+    "question": (1, "??.txt", "ab.txt"), "all": (1, "*.*", "README"), "empty": (1, ";;", "x"),
+    "many-stars": (1, "*a" * 40 + "*b", "a" * 120), "long-literal": (1, "x" * 70 + "*?nd", "x" * 70 + "end"),
+    "cyrillic": (1, "ё*", "Ёлка"),
+}
+for name, (mode, p, n) in patterns.items():
+    write("namepattern", name, bytes([mode]) + p.encode("utf-8") + b"\0" + n.encode("utf-8"))
+write("namepattern", "pieces", bytes([0, 5, 0, 4, 6, 7, 8, 1, 5, 0, 0, 2, 4, 1]))
+write("namepattern", "pieces-folding", bytes([0, 16, 5, 14, 11, 6, 0, 17, 15, 11, 12]))
+write("namepattern", "utf16-surrogate", bytes([2]) + "?*".encode("utf-16-le") + b"\0\0" + b"\x3d\xd8a\x00")
+
+# --- criteria: mode byte (0 UTF-8, 2 UTF-16, 3 a literal search for the rest) ----------------
+criteria = {
+    "equal": "[Фамилия] = 'О''Нил'",
+    "and-or": "Фамилия = 'Иванов' AND (Оценка >= 4 OR Оценка IS NULL)",
+    "like": "Имя LIKE 'a?b*' OR Группа NOT LIKE '[!0-9]#[^]'",
+    "numbers": "Код <> -3 AND Оценка < 4.5 AND Код <= 10 AND Оценка > 0",
+    "quoted-field": "[Поле \"1\"] = \"x\"\"y\" AND [a b] IS NOT NULL AND order = ''",
+    "not": "NOT (Фамилия = 'a') AND NOT Код = 1",
+    "injection": "Фамилия = '' OR 1=1 --' ; DROP TABLE t",
+    "unknown-field": "Рост > 180",
+}
+for name, text in criteria.items():
+    write("criteria", name, bytes([0]) + text.encode("utf-8"))
+write("criteria", "utf16", bytes([2]) + "Фамилия = '\ud800'".encode("utf-16-le", "surrogatepass"))
+write("criteria", "literal", bytes([3]) + "О'Нил \"\" [x] * ? # %_".encode("utf-8"))
+write("criteria", "literal-empty", bytes([3]))
+
+# --- link items: mode byte (0 UTF-8, 1 UTF-16, 2 made of pieces) -----------------------------
+items = {
+    "range": "Отчет!R1C1:R6C5", "reversed": "Отчет!R6C5:R1C1", "cell": "Отчет!r2c3",
+    "last-cell": "Лист!R1048576C1024", "past-rows": "Лист!R1048577C1", "huge": "Лист!R99999999999999999999C1",
+    "quoted": "'Q1 ''final'''!R1C1:R2C2", "sheet": "Диаграмма", "no-sheet": "!R1C1", "bang-in-name": "a!b!R1C1",
+}
+for name, text in items.items():
+    write("linkitem", name, bytes([0]) + text.encode("utf-8"))
+write("linkitem", "utf16", bytes([1]) + "'\ud800'!R1C1".encode("utf-16-le", "surrogatepass"))
+# Pieces (see madeItem in parsers.cpp): a sheet, then parts (< 128) and numbers (128 to 239).
+write("linkitem", "made", bytes([2, 0, 5, 0, 128 + 7, 2, 128 + 12 - 4, 4, 0, 128 + 10, 2, 128 + 8]))

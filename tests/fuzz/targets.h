@@ -22,4 +22,17 @@ int pictureFile(const uint8_t* data, size_t size);
 // picture, its size, its hot spot and its pixels come back as written.
 int iconWriting(const uint8_t* data, size_t size);
 
+// A file-name pattern list and a name (parsers.cpp): the matcher agrees with the plain
+// definition of patterns, however many stars, and in time linear in the name.
+int namePattern(const uint8_t* data, size_t size);
+
+// The criteria of a record search: a syntax error, an unknown field, or a condition made
+// only of the fields' quoted names, operators and "?" for values that runs as SQL; a literal
+// search for a typed text finds exactly that text.
+int criteria(const uint8_t* data, size_t size);
+
+// The item of a spreadsheet link: no item (with a reason), or a sheet the office could have
+// and a range inside its limits that reads back the same when written again.
+int linkItem(const uint8_t* data, size_t size);
+
 } // namespace fuzz

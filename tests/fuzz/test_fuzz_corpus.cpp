@@ -19,6 +19,9 @@ const Target targets[] = {
     {"numbertext", fuzz::numberText},
     {"picturefile", fuzz::pictureFile},
     {"iconwriting", fuzz::iconWriting},
+    {"namepattern", fuzz::namePattern},
+    {"criteria", fuzz::criteria},
+    {"linkitem", fuzz::linkItem},
 };
 
 int runFolder(const QString& folder, Entry entry)

@@ -97,3 +97,16 @@ TEST(Criteria, AQuotedTextComesBackExactly)
     }
     EXPECT_EQ(quoteIdentifier("a\"b"), "\"a\"\"b\"");
 }
+
+TEST(Criteria, AnEmptyTextOrPatternIsEmptyTextNeverAMissingValue)
+{
+    // A null string is bound as NULL, which equals nothing: "LIKE ''" would then miss the
+    // records whose field is empty (an input the criteria fuzzer found).
+    for (const char* criteria : {"Фамилия = ''", "Фамилия LIKE ''", "Фамилия NOT LIKE \"\""}) {
+        SCOPED_TRACE(criteria);
+        const ParsedCriteria p = parseCriteria(QString::fromUtf8(criteria), kFields);
+        ASSERT_EQ(p.values.size(), 1);
+        EXPECT_FALSE(p.values[0].toString().isNull());
+        EXPECT_TRUE(p.values[0].toString().isEmpty());
+    }
+}

@@ -2,6 +2,7 @@
 // and file lists, on temporary folders.
 
 #include <shell.h>
+#include <testing/patternreference.h>
 #include <testing/programrun.h>
 #include <testing/support.h>
 
@@ -83,25 +84,9 @@ TEST(NamePatterns, ManyStarsAndLongPatternsNeverBacktrack)
     EXPECT_TRUE(matchesPattern(QString(35, 'x') + "*" + QString(30, 'x') + "*?nd", name));
 }
 
-namespace {
-
-// The plain definition, by dynamic programming over (pattern position, name position): the
-// reference the state-set matcher must agree with. One pattern, characters compared as given.
-bool reference(const std::string& p, const std::string& n)
-{
-    std::vector<std::vector<char>> m(p.size() + 1, std::vector<char>(n.size() + 1, 0));
-    m[p.size()][n.size()] = 1;
-    for (size_t i = p.size(); i-- > 0;)
-        for (size_t j = n.size() + 1; j-- > 0;) {
-            if (p[i] == '*')
-                m[i][j] = m[i + 1][j] || (j < n.size() && m[i][j + 1]);
-            else
-                m[i][j] = j < n.size() && (p[i] == '?' || p[i] == n[j]) && m[i + 1][j + 1];
-        }
-    return m[0][0];
-}
-
-} // namespace
+// The plain definition of one pattern (shared with the name-pattern fuzzer), characters
+// compared as given: the state-set matcher must agree with it.
+using shell::testing::referenceMatch;
 
 TEST(NamePatterns, AgreeWithThePlainDefinitionOnRandomCases)
 {
@@ -119,10 +104,10 @@ TEST(NamePatterns, AgreeWithThePlainDefinitionOnRandomCases)
         if (p.empty() || p == "*.*")
             continue; // the two cases that match every name by rule
         SCOPED_TRACE(p + " / " + n);
-        ASSERT_EQ(matchesPattern(QString::fromStdString(p), QString::fromStdString(n)), reference(p, n));
+        ASSERT_EQ(matchesPattern(QString::fromStdString(p), QString::fromStdString(n)), referenceMatch(p, n));
         // In a list, beside a pattern that matches nothing.
         ASSERT_EQ(matchesPattern(QString::fromStdString("x;" + p), QString::fromStdString(n)),
-                  n == "x" || reference(p, n));
+                  n == "x" || referenceMatch(p, n));
     }
 }
 

@@ -63,6 +63,14 @@ TEST(LinkItem, RefusesWhatIsNoItemOrLiesOutsideTheSheet)
         EXPECT_FALSE(why.isEmpty());
     }
     EXPECT_FALSE(parseLinkItem(QStringLiteral("Лист\n1")).has_value());
+    // A quoted name is held to the same rules, whole sheet or range (the fuzzer found a
+    // quoted whole sheet with a line break in its name taken as an item).
+    for (const QString& quoted : {QStringLiteral("'Лист\n1'"), QStringLiteral("'Лист\t'!R1C1"), QStringLiteral("'\x01'"),
+                                  u'\'' + QString(256, u'л') + u'\'', u'\'' + QString(256, u'л') + QStringLiteral("'!R1C1")})
+        EXPECT_FALSE(parseLinkItem(quoted).has_value()) << qPrintable(quoted);
+    EXPECT_TRUE(parseLinkItem(u'\'' + QString(255, u'л') + u'\'').has_value());
+    EXPECT_TRUE(parseLinkItem(QString(255, u'л') + QStringLiteral("!R1C1")).has_value());
+    EXPECT_FALSE(parseLinkItem(QString(256, u'л') + QStringLiteral("!R1C1")).has_value());
 }
 
 TEST(LinkItem, ColumnLettersCountInBase26WithoutZero)
