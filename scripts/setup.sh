@@ -14,6 +14,7 @@ packages=(
   dbus at-spi2-core python3-pyatspi
   locales
   libreoffice-calc-nogui libreoffice-draw-nogui libreoffice-dev libreoffice-dev-common
+  libx11-dev libxfixes-dev
 )
 
 sudo=""

@@ -4,11 +4,38 @@
 
 #include "../../../shell/testing/officeprobe.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
 #include <csignal>
 
 namespace office = shell::testing::office;
 
 namespace {
+
+// The pointer's shape where the mouse is, as the X server shows it: its name ("left_ptr" for
+// the normal arrow) and a digest of its pixels.
+struct Pointer {
+    std::string name;
+    unsigned long digest = 0;
+};
+
+Pointer pointerAt(const e2e::Display& display, int x, int y)
+{
+    display.run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    Pointer p;
+    ::Display* dpy = XOpenDisplay(display.name().c_str());
+    if (!dpy)
+        return p;
+    if (XFixesCursorImage* c = XFixesGetCursorImage(dpy)) {
+        p.name = c->name ? c->name : "";
+        for (int i = 0; i < c->width * c->height; ++i)
+            p.digest = p.digest * 31 + c->pixels[i];
+        XFree(c);
+    }
+    XCloseDisplay(dpy);
+    return p;
+}
 
 bool hasWindow(e2e::App& app, const std::string& title)
 {
@@ -28,6 +55,10 @@ TEST(SheetLinkE2E, SplashFirstThenTheMainWindowThenTheSplashGoes)
 
     e2e::Window splash = app.waitForWindow("Простейшая заставка");
     const bool mainAlready = hasWindow(app, "Элемент управления OLE");
+    // Over the splash, while the office starts, the pointer is the hourglass.
+    const QRect s = splash.geometry();
+    const Pointer waiting = pointerAt(display, s.center().x(), s.center().y());
+    const bool stillWaiting = !hasWindow(app, "Элемент управления OLE");
     // The splash's text is painted while the office starts.
     const bool painted = e2e::waitUntil([&] { return e2e::darkPixels(splash.screenshot()) > 50; }, 5000, 20);
 
@@ -35,6 +66,15 @@ TEST(SheetLinkE2E, SplashFirstThenTheMainWindowThenTheSplashGoes)
     EXPECT_FALSE(mainAlready) << "the main window came before the splash";
     EXPECT_TRUE(painted || hasWindow(app, "Элемент управления OLE")) << "the splash showed no text";
     EXPECT_TRUE(e2e::waitUntil([&] { return !splash.visible(); })) << "the splash stayed";
+    // Afterwards the normal pointer is back over the main window.
+    const QRect m = main.geometry();
+    Pointer normal;
+    EXPECT_TRUE(e2e::waitUntil([&] {
+        normal = pointerAt(display, m.left() + 8, m.top() + 8);
+        return normal.name == "left_ptr";
+    })) << "the pointer over the main window is \"" << normal.name << "\"";
+    if (stillWaiting)
+        EXPECT_NE(waiting.digest, normal.digest) << "no hourglass over the splash";
 
     // Both links show their pictures: the report's shaded header above, the chart's area below.
     const QImage shot = main.screenshot();
