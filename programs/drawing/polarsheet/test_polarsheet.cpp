@@ -10,6 +10,8 @@
 #include <testing/officeprobe.h>
 #include <testing/programrun.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -109,4 +111,43 @@ TEST(PolarSheet, WithoutTheOfficeTheProgramEndsWithError429BeforeAnyWindow)
     EXPECT_EQ(started.office, 0);
     EXPECT_TRUE(office::allGone({started.helper}, {}, 0));
     EXPECT_TRUE(office::childrenOf(getpid(), "calcagent").empty());
+}
+
+TEST(PolarSheet, AnOfficeThatHangsOrFailsAtStartIsError429AndIsNotLeftRunning)
+{
+    // A stand-in for soffice on PATH that notes its pid, then hangs or fails.
+    struct Case {
+        const char* what;
+        const char* then;
+        int atLeastMs, atMostMs;
+    };
+    const Case cases[] = {
+        {"hangs: the connect timeout ends the wait", "exec sleep 1000", 25000, 45000},
+        {"fails at once", "exit 3", 0, 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        QFile script(dir.path() + "/soffice");
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho $$ > '%1/pid'\n%2\n").arg(dir.path(), c.then).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EnvScope path("PATH", (dir.path() + ":/usr/bin:/bin").toLocal8Bit());
+        QElapsedTimer clock;
+        clock.start();
+        auto run = ProgramRun::startForm<polarsheet::Form1>("polarsheet");
+        const qint64 took = clock.elapsed();
+        ASSERT_TRUE(run->ended());
+        EXPECT_EQ(run->exitCode(), 1);
+        ASSERT_EQ(run->boxes().shown.size(), 1u);
+        EXPECT_TRUE(run->boxes().shown[0].prompt.startsWith("Ошибка 429")) << run->boxes().shown[0].prompt.toStdString();
+        EXPECT_GE(took, c.atLeastMs);
+        EXPECT_LE(took, c.atMostMs);
+        QFile pidFile(dir.path() + "/pid");
+        ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly)) << "the stand-in never ran";
+        const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+        const CalcSession::Started started = CalcSession::lastStarted();
+        EXPECT_TRUE(office::allGone({pid, started.helper}, {}, 5000)) << "the stand-in was left running";
+    }
 }
