@@ -1,8 +1,10 @@
 #include "programrun.h"
 #include "../control.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTest>
 #include <QThread>
 
@@ -83,7 +85,18 @@ void ProgramRun::type(const QString& name, const QString& text)
 {
     QWidget* w = input(name);
     w->setFocus(Qt::OtherFocusReason);
-    QTest::keyClicks(w, text);
+    // QTest knows only the keys of a Latin keyboard; other letters (Cyrillic) come as a
+    // keyboard layout sends them, as key events that carry their text.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(w, c.toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
     settle();
 }
 
