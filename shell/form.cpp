@@ -102,6 +102,36 @@ void skipTaskbar(QWidget* widget, bool mapped)
 #endif
 }
 
+// The frame the window manager has put around the window, as it tells on the window
+// (_NET_FRAME_EXTENTS); nothing where it has not (yet), or off X11.
+std::optional<QMargins> frameExtents(QWidget* widget)
+{
+#ifdef SHELL_HAVE_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return std::nullopt;
+    xcb_connection_t* c = x11->connection();
+    const char* name = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t property = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+    if (property == XCB_ATOM_NONE)
+        return std::nullopt;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xcb_window_t(widget->winId()), property, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    std::optional<QMargins> extents;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        extents = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3])); // left, right, top, bottom
+    }
+    std::free(reply);
+    return extents;
+#else
+    Q_UNUSED(widget);
+    return std::nullopt;
+#endif
+}
+
 } // namespace
 
 // The window of a form: its client area is the form's drawing surface, its children the
@@ -454,7 +484,7 @@ void Form::exposed(const QRegion& region)
     if (!resizeEchoes_.empty() && window_ && region.boundingRect().topLeft() == QPoint(0, 0)) {
         const auto echo = std::find(resizeEchoes_.begin(), resizeEchoes_.end(), region.boundingRect().size());
         if (echo != resizeEchoes_.end()) {
-            resizeEchoes_.erase(resizeEchoes_.begin(), echo + 1);
+            resizeEchoes_.erase(echo);
             window_->update(region);
             return;
         }
@@ -604,8 +634,15 @@ void Form::move(float left, std::optional<float> top, std::optional<float> width
     QWidget* w = window_;
     const QRect frame = w->frameGeometry();
     const QRect client = w->geometry();
-    const int extraW = frame.width() - client.width();
-    const int extraH = frame.height() - client.height();
+    int extraW = frame.width() - client.width();
+    int extraH = frame.height() - client.height();
+    // Right after the window has shown, Qt may not know the frame yet that the window
+    // manager has put around it; then the window manager's own word counts.
+    if (extraW == 0 && extraH == 0 && w->isVisible())
+        if (const std::optional<QMargins> extents = frameExtents(w)) {
+            extraW = extents->left() + extents->right();
+            extraH = extents->top() + extents->bottom();
+        }
     if (width || height) {
         const int cw = width ? std::max(1, twipsToPixels(*width) - extraW) : client.width();
         const int ch = height ? std::max(1, twipsToPixels(*height) - extraH) : client.height();
@@ -615,8 +652,12 @@ void Form::move(float left, std::optional<float> top, std::optional<float> width
             w->resize(cw, ch);
         // The window system confirms the new size later, with an exposure of the whole
         // window; that exposure only echoes this resize (see exposed()).
-        if (w->isVisible() && QSize(cw, ch) != client.size())
+        // An exposure of the old size that is still on its way is as stale.
+        if (w->isVisible() && QSize(cw, ch) != client.size()) {
+            if (resizeEchoes_.empty())
+                resizeEchoes_.push_back(client.size());
             resizeEchoes_.push_back(QSize(cw, ch));
+        }
     }
     const QPoint to(twipsToPixels(left), top ? twipsToPixels(*top) : frame.y());
     // The offscreen platform exposes the whole window again when it moves, where a window

@@ -45,21 +45,19 @@ TEST(FormSampleEndToEnd, LooksAsSetUpAndClosesOnlyOnYes)
     e2e::Window w = app.waitForWindow("Пример формы");
 
     // The picture from the top-left corner, and both printed lines over it: the lines were
-    // printed after the resize and survive it.
+    // printed after the resize and survive it. The window is 4000 x 3200 twips outside
+    // (267 x 213 pixels), so its client area is a little smaller.
     QImage shot;
-    ASSERT_TRUE(e2e::waitUntil([&] {
+    const auto settled = [&] {
         shot = w.screenshot();
-        return shot.pixel(4, 4) == kro.pixel(4, 4) && inkIn(shot, shot.rect()) > 200;
-    })) << "no picture or no text";
-    const int h = shot.height();
-    EXPECT_GT(inkIn(shot, QRect(0, 0, shot.width(), h / 3 + 1)), 100) << "the first line";
-    EXPECT_GT(inkIn(shot, QRect(0, h / 3 + 1, shot.width(), h / 3)), 200) << "the second line";
-    EXPECT_EQ(inkIn(shot, QRect(0, 2 * h / 3 + 2, shot.width(), h - 2 * h / 3 - 2)), 0);
-    // The client area of a 4000 x 3200 twip window (267 x 213 pixels outside).
-    EXPECT_LE(shot.width(), 267);
-    EXPECT_LE(shot.height(), 213);
-    EXPECT_GT(shot.width(), 240);
-    EXPECT_GT(shot.height(), 160);
+        const int h = shot.height();
+        return shot.width() <= 267 && h <= 213 && shot.width() > 240 && h > 160 && shot.pixel(4, 4) == kro.pixel(4, 4)
+               && inkIn(shot, QRect(0, 0, shot.width(), h / 3 + 1)) > 100
+               && inkIn(shot, QRect(0, h / 3 + 1, shot.width(), h / 3)) > 200
+               && inkIn(shot, QRect(0, 2 * h / 3 + 2, shot.width(), h - 2 * h / 3 - 2)) == 0;
+    };
+    EXPECT_TRUE(e2e::waitUntil(settled)) << "the window shows " << shot.width() << " x " << shot.height()
+                                         << " pixels, the picture or the two lines missing";
 
     // The flag is the window's icon.
     const QImage icon = w.icon();
@@ -69,7 +67,7 @@ TEST(FormSampleEndToEnd, LooksAsSetUpAndClosesOnlyOnYes)
     EXPECT_EQ(icon.scaled(flag.size()), flag);
 
     // The pointing hand over the form, with its hot spot.
-    w.hover(shot.width() - 10, shot.height() - 10);
+    w.hover(200, 150);
     EXPECT_TRUE(e2e::waitUntil([&] {
         const e2e::Display::Pointer p = display.pointer();
         return p.hotSpot == QPoint(11, 1) && p.image.size() == QSize(32, 32);
