@@ -10,8 +10,9 @@ const QRect Check2(16, 72, 121, 41);
 const QRect Check4(160, 0, 137, 57);
 const QRect Check5(160, 64, 137, 57);
 
-// The left end of a standard box, where its indicator stands, short of the caption.
-QRect indicator(const QRect& box) { return QRect(box.x(), box.y(), 18, box.height()); }
+// The left end of a standard box, where its indicator stands, short of the caption and of the
+// focus frame round it.
+QRect indicator(const QRect& box) { return QRect(box.x(), box.y(), 15, box.height()); }
 
 QImage crop(const QImage& shot, const QRect& r) { return shot.copy(r); }
 
