@@ -1,0 +1,73 @@
+// The mouse goes to the object under the pointer: a form sees it only where none of its
+// controls covers the point; an image sees it with its own coordinates; over a label (which
+// handles no mouse event here) nobody does.
+
+#include <shell.h>
+#include <testing/programrun.h>
+
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace shell;
+using shell::testing::ProgramRun;
+
+namespace {
+
+class Mice : public Form {
+public:
+    Mice() : Form("Form1")
+    {
+        design(4680, 3195).caption("Mice");
+        Image1.design(480, 360, 1050, 1440);
+        Label1.design(480, 2160, 2175, 375).caption("Label1");
+        onMouseMove = [this](int16_t, int16_t, float x, float y) { seen.push_back({"Form1", x, y}); };
+        Image1.onMouseMove = [this](int16_t, int16_t, float x, float y) { seen.push_back({"Image1", x, y}); };
+    }
+    Image Image1{*this, "Image1"};
+    Label Label1{*this, "Label1"};
+
+    struct Seen {
+        QString who;
+        float x, y;
+    };
+    std::vector<Seen> seen;
+};
+
+} // namespace
+
+TEST(MouseRouting, TheObjectUnderThePointerGetsTheMoveInItsOwnCoordinates)
+{
+    auto run = ProgramRun::startForm<Mice>("mice");
+    Mice& f = run->form<Mice>();
+    // The image covers pixels 32 to 101 across and 24 to 119 down; the label 32 to 176
+    // across and 144 to 168 down.
+    struct Case {
+        QPoint pixel;
+        const char* who; // nullptr: nobody
+        float x, y;
+    } cases[] = {
+        {QPoint(10, 10), "Form1", 150, 150},
+        {QPoint(32, 24), "Image1", 0, 0},
+        {QPoint(101, 119), "Image1", 1035, 1425},
+        {QPoint(102, 60), "Form1", 1530, 900},
+        {QPoint(60, 120), "Form1", 900, 1800},
+        {QPoint(60, 150), nullptr, 0, 0},
+        {QPoint(60, 170), "Form1", 900, 2550},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.pixel.x() << ", " << c.pixel.y());
+        f.seen.clear();
+        QTest::mouseMove(run->window()->windowHandle(), c.pixel);
+        run->settle();
+        if (!c.who) {
+            EXPECT_TRUE(f.seen.empty()) << f.seen.front().who.toStdString();
+            continue;
+        }
+        ASSERT_EQ(f.seen.size(), 1u);
+        EXPECT_EQ(f.seen[0].who, c.who);
+        EXPECT_FLOAT_EQ(f.seen[0].x, c.x);
+        EXPECT_FLOAT_EQ(f.seen[0].y, c.y);
+    }
+}
