@@ -174,7 +174,7 @@ uno::Reference<lang::XComponent> document(const std::string& path)
 {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw Error(Failure::NoFile, "no such file: " + path);
+        throw Error(Failure::NoFile, "нет файла " + path);
     auto it = g_docs.find(path);
     if (it != g_docs.end()) {
         const Loaded& l = it->second;
@@ -189,10 +189,11 @@ uno::Reference<lang::XComponent> document(const std::string& path)
     try {
         doc = g_office.desktop()->loadComponentFromURL(calc::fileUrl(path), "_blank", 0, args);
     } catch (const uno::Exception& e) {
-        throw Error(Failure::NoFile, "cannot load " + path + ": " + utf8(e.Message));
+        throw Error(Failure::Call, "не удаётся загрузить документ " + path + ": " + utf8(e.Message));
     }
+    // There, but not a document the office can read (empty, cut short, something else).
     if (!doc.is())
-        throw Error(Failure::NoFile, "cannot load " + path);
+        throw Error(Failure::Call, "не удаётся загрузить документ " + path);
     Loaded l;
     l.doc = doc;
     l.mtime = st.st_mtim;
@@ -206,10 +207,10 @@ uno::Reference<sheet::XSpreadsheet> sheetOf(const uno::Reference<lang::XComponen
 {
     uno::Reference<sheet::XSpreadsheetDocument> sd(doc, uno::UNO_QUERY);
     if (!sd.is())
-        throw Error(Failure::NoItem, "the document is not a spreadsheet");
+        throw Error(Failure::NoItem, "документ не является электронной таблицей");
     uno::Reference<container::XNameAccess> sheets(sd->getSheets(), uno::UNO_QUERY_THROW);
     if (!sheets->hasByName(ou(name)))
-        throw Error(Failure::NoItem, "no sheet " + name);
+        throw Error(Failure::NoItem, "нет листа «" + name + "»");
     return uno::Reference<sheet::XSpreadsheet>(sheets->getByName(ou(name)), uno::UNO_QUERY_THROW);
 }
 
@@ -231,7 +232,7 @@ std::vector<std::string> renderRange(const std::vector<std::string>& f)
     } catch (const uno::Exception&) {
     }
     if (!range.is())
-        throw Error(Failure::NoItem, "no range " + f[3]);
+        throw Error(Failure::NoItem, "нет диапазона " + f[3]);
     int w = toInt(f[4]), h = toInt(f[5]);
     awt::Size size;
     uno::Reference<beans::XPropertySet>(range, uno::UNO_QUERY_THROW)->getPropertyValue("Size") >>= size;
@@ -266,7 +267,7 @@ std::vector<std::string> renderChart(const std::vector<std::string>& f)
             chart = shape;
     }
     if (!chart.is())
-        throw Error(Failure::NoItem, "no chart on sheet " + f[2]);
+        throw Error(Failure::NoItem, "на листе «" + f[2] + "» нет диаграммы");
     fit(f[5], chart->getSize(), &w, &h);
     auto factory = g_office.context()->getServiceManager();
     uno::Reference<document::XExporter> exporter(
