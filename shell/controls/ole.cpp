@@ -37,6 +37,9 @@ public:
     QString document;
 
     QRect inside() const { return rect().adjusted(border, border, -border, -border); }
+    // The picture's size on the widget: rendered at the screen's own pixels, it covers fewer
+    // of the widget's where the screen is scaled.
+    QSize shownSize() const { return (QSizeF(picture.size()) / picture.devicePixelRatio()).toSize(); }
 
     QRect pictureRect() const
     {
@@ -46,11 +49,11 @@ public:
         switch (mode) {
         case 1: return in;
         case 3: {
-            QSize s = picture.size().scaled(in.size(), Qt::KeepAspectRatio);
+            QSize s = shownSize().scaled(in.size(), Qt::KeepAspectRatio);
             return QRect(in.left() + (in.width() - s.width()) / 2, in.top() + (in.height() - s.height()) / 2,
                          s.width(), s.height());
         }
-        default: return QRect(in.topLeft(), picture.size());
+        default: return QRect(in.topLeft(), shownSize());
         }
     }
 
@@ -64,7 +67,7 @@ protected:
             p.setClipRect(inside());
             p.setRenderHint(QPainter::SmoothPixmapTransform, true);
             const QRect target = pictureRect();
-            if (target.size() == picture.size())
+            if (target.size() == shownSize())
                 p.drawImage(target.topLeft(), picture);
             else
                 p.drawImage(target, picture);
@@ -256,7 +259,8 @@ void OLE::render(bool raising)
         return;
     if (link_->session->officeGone() || link_->session->helperPid() <= 0)
         link_->session = CalcSession::acquire();
-    const QSize size = w->inside().size().expandedTo(QSize(1, 1));
+    const qreal ratio = w->devicePixelRatioF();
+    const QSize size = (QSizeF(w->inside().size()) * ratio).toSize().expandedTo(QSize(1, 1));
     const QString mode = w->mode == 1 ? QStringLiteral("stretch")
                          : w->mode == 3 ? QStringLiteral("zoom")
                                         : QStringLiteral("natural");
@@ -291,10 +295,12 @@ void OLE::render(bool raising)
     link_->shown = before;
     link_->retries = 0;
     w->picture = picture.convertToFormat(QImage::Format_RGB32);
+    w->picture.setDevicePixelRatio(ratio);
     ++renders_;
     if (w->mode == 2) {
         const double tpp = twipsPerPixel();
-        setOuterSize(float((picture.width() + 2 * w->border) * tpp), float((picture.height() + 2 * w->border) * tpp));
+        const QSize shown = w->shownSize();
+        setOuterSize(float((shown.width() + 2 * w->border) * tpp), float((shown.height() + 2 * w->border) * tpp));
     }
     w->update();
 }
