@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <thread>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -151,8 +152,29 @@ CalcSession::~CalcSession()
     end();
 }
 
-void CalcSession::end()
+namespace {
+
+// Lets go of a notifier or timer that may be the one whose signal is running now.
+template <class T>
+void dispose(std::unique_ptr<T>& object)
 {
+    if (!object)
+        return;
+    if constexpr (std::is_same_v<T, QSocketNotifier>)
+        object->setEnabled(false);
+    else
+        object->stop();
+    object.release()->deleteLater();
+}
+
+} // namespace
+
+void CalcSession::end(bool failWaiting)
+{
+    dispose(notifier_);
+    dispose(watchdog_);
+    std::deque<Waiting> waiting;
+    waiting.swap(waiting_);
     if (toHelper_ >= 0) {
         close(toHelper_); // the helper's input ends: it kills the office and leaves
         toHelper_ = -1;
@@ -184,6 +206,9 @@ void CalcSession::end()
         }
         pid_ = 0;
     }
+    if (failWaiting)
+        for (Waiting& w : waiting)
+            w.done(false, {}, QStringLiteral("call\tthe office has ended"));
 }
 
 bool CalcSession::readLine(QByteArray* line, int timeoutMs)
@@ -216,9 +241,8 @@ bool CalcSession::readLine(QByteArray* line, int timeoutMs)
     }
 }
 
-bool CalcSession::tryRequest(const QStringList& fields, QStringList* answer, QString* failure, int timeoutMs)
+bool CalcSession::send(const QStringList& fields, QString* failure)
 {
-    answer->clear();
     if (toHelper_ < 0) {
         *failure = QStringLiteral("call\tthe office has ended");
         return false;
@@ -237,19 +261,20 @@ bool CalcSession::tryRequest(const QStringList& fields, QStringList* answer, QSt
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            end();
+            end(true);
             *failure = QStringLiteral("call\tthe helper has ended");
             return false;
         }
         p += n;
         left -= n;
     }
-    QByteArray reply;
-    if (!readLine(&reply, timeoutMs)) {
-        end();
-        *failure = QStringLiteral("call\tthe office did not answer");
-        return false;
-    }
+    return true;
+}
+
+namespace {
+
+bool parseAnswer(const QByteArray& reply, QStringList* answer, QString* failure)
+{
     QStringList parts;
     for (const QByteArray& f : reply.split('\t'))
         parts << decodeField(f);
@@ -259,6 +284,106 @@ bool CalcSession::tryRequest(const QStringList& fields, QStringList* answer, QSt
     }
     *failure = parts.mid(1).join(QLatin1Char('\t'));
     return false;
+}
+
+} // namespace
+
+// The oldest request sent for later gets this answer.
+void CalcSession::answerWaiting(const QByteArray& line)
+{
+    Waiting w = std::move(waiting_.front());
+    waiting_.pop_front();
+    if (waiting_.empty()) {
+        if (notifier_)
+            notifier_->setEnabled(false);
+        if (watchdog_)
+            watchdog_->stop();
+    }
+    QStringList answer;
+    QString failure;
+    const bool ok = parseAnswer(line, &answer, &failure);
+    w.done(ok, answer, failure);
+}
+
+bool CalcSession::tryRequest(const QStringList& fields, QStringList* answer, QString* failure, int timeoutMs)
+{
+    answer->clear();
+    if (!send(fields, failure))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        QByteArray reply;
+        if (!readLine(&reply, std::max(0, timeoutMs - int(clock.elapsed())))) {
+            end(true);
+            *failure = QStringLiteral("call\tthe office did not answer");
+            return false;
+        }
+        // Answers to requests sent earlier for later come first.
+        if (!waiting_.empty()) {
+            answerWaiting(reply);
+            continue;
+        }
+        return parseAnswer(reply, answer, failure);
+    }
+}
+
+void CalcSession::requestLater(const QStringList& fields, Reply done, int timeoutMs)
+{
+    QString failure;
+    if (!send(fields, &failure)) {
+        QTimer::singleShot(0, [done, failure] { done(false, {}, failure); });
+        return;
+    }
+    if (!clock_.isValid())
+        clock_.start();
+    waiting_.push_back({std::move(done), clock_.elapsed() + timeoutMs});
+    if (!notifier_) {
+        notifier_ = std::make_unique<QSocketNotifier>(fromHelper_, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readable(); });
+    }
+    notifier_->setEnabled(true);
+    if (!watchdog_) {
+        watchdog_ = std::make_unique<QTimer>();
+        watchdog_->setSingleShot(true);
+        QObject::connect(watchdog_.get(), &QTimer::timeout, [this] { overdue(); });
+    }
+    watchdog_->start(int(std::max<qint64>(0, waiting_.front().deadline - clock_.elapsed())));
+}
+
+void CalcSession::readable()
+{
+    for (;;) {
+        const qsizetype nl = pending_.indexOf('\n');
+        if (nl >= 0 && !waiting_.empty()) {
+            const QByteArray line = pending_.left(nl);
+            pending_.remove(0, nl + 1);
+            answerWaiting(line);
+            continue;
+        }
+        if (waiting_.empty() || fromHelper_ < 0)
+            return;
+        pollfd p{fromHelper_, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0)
+            return;
+        char buf[4096];
+        const ssize_t n = read(fromHelper_, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            end(true); // the helper is gone
+            return;
+        }
+        pending_.append(buf, n);
+    }
+}
+
+void CalcSession::overdue()
+{
+    if (!waiting_.empty() && clock_.elapsed() >= waiting_.front().deadline)
+        end(true);
+    else if (!waiting_.empty() && watchdog_)
+        watchdog_->start(int(std::max<qint64>(0, waiting_.front().deadline - clock_.elapsed())));
 }
 
 QStringList CalcSession::request(const QStringList& fields, int timeoutMs)

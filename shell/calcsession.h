@@ -6,9 +6,14 @@
 // and takes the office and its throwaway folder with it. Should the program die instead,
 // the helper sees its input close (and gets its death signal) and cleans up the same way.
 
+#include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
+#include <deque>
+#include <functional>
 #include <memory>
 
 #include <sys/types.h>
@@ -31,9 +36,13 @@ public:
     // failed call 440 (the detail names what). A helper that died or did not answer within
     // timeoutMs raises 440 and ends the session.
     QStringList request(const QStringList& fields, int timeoutMs = 60000);
-    // As request(), but a failure comes back as false with the message, nothing raised
-    // (a background refresh must not end the program).
+    // As request(), but a failure comes back as false with the message, nothing raised.
     bool tryRequest(const QStringList& fields, QStringList* answer, QString* failure, int timeoutMs = 60000);
+    // Sends a request and returns at once; done runs from the event loop when the answer
+    // comes (or the helper fails or does not answer within timeoutMs), never if the session
+    // ends first. Answers come in the order of the requests, synchronous ones included.
+    using Reply = std::function<void(bool ok, const QStringList& answer, const QString& failure)>;
+    void requestLater(const QStringList& fields, Reply done, int timeoutMs = 60000);
 
     // The office quit (the automation object's Quit): no further request can succeed.
     bool officeGone() const { return officeGone_; }
@@ -52,13 +61,27 @@ public:
 private:
     CalcSession() = default;
     void launch();
-    void end();
+    // Ends the helper; with failWaiting, the requests still waiting hear of it.
+    void end(bool failWaiting = false);
+    bool send(const QStringList& fields, QString* failure);
     bool readLine(QByteArray* line, int timeoutMs);
+    void answerWaiting(const QByteArray& line);
+    void readable();
+    void overdue();
+
+    struct Waiting {
+        Reply done;
+        qint64 deadline;
+    };
 
     pid_t pid_ = 0;
     int toHelper_ = -1;
     int fromHelper_ = -1;
     QByteArray pending_;
+    std::deque<Waiting> waiting_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QTimer> watchdog_;
+    QElapsedTimer clock_;
     bool officeGone_ = false;
 };
 

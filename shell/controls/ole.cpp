@@ -18,6 +18,8 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 namespace shell {
 
 namespace {
@@ -143,6 +145,9 @@ struct OLE::Link {
     QTimer retry;     // a file caught half-written is rendered again a little later
     int retries = 0;
     Signature shown;
+    bool busy = false;  // a refresh is being rendered
+    bool again = false; // and the file changed once more meanwhile
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true); // for answers that come late
 };
 
 OLE::OLE(Form& form, QString name, int index) : Control(form, std::move(name), index) {}
@@ -273,26 +278,45 @@ void OLE::render(bool raising)
         fields = {QStringLiteral("chart"), link_->document, item.sheet,
                   QString::number(size.width()), QString::number(size.height()), mode};
     const Signature before = signatureOf(link_->document);
-    QStringList answer;
     if (raising) {
-        answer = link_->session->request(fields);
-    } else {
-        QString failure;
-        if (!link_->session->tryRequest(fields, &answer, &failure)) {
+        if (!showAnswer(link_->session->request(fields), ratio))
+            raise(ErrorCode::AutomationFailed, link_->itemText);
+        link_->shown = before;
+        return;
+    }
+    // A refresh after a change: the window stays live while the office renders.
+    if (link_->busy) {
+        link_->again = true;
+        return;
+    }
+    link_->busy = true;
+    std::weak_ptr<bool> alive = link_->alive;
+    link_->session->requestLater(fields, [this, alive, before, ratio](bool ok, const QStringList& answer, const QString&) {
+        if (alive.expired()) {
+            if (ok)
+                QFile::remove(answer.value(0));
+            return;
+        }
+        link_->busy = false;
+        if (!ok || !showAnswer(answer, ratio)) {
             if (link_->retries++ < 10)
                 link_->retry.start();
             return;
         }
-    }
+        link_->shown = before;
+        if (std::exchange(link_->again, false))
+            fileMayHaveChanged();
+    });
+}
+
+bool OLE::showAnswer(const QStringList& answer, qreal ratio)
+{
+    auto* w = live<OleWidget>();
     const QString png = answer.value(0);
     QImage picture(png);
     QFile::remove(png);
-    if (picture.isNull()) {
-        if (raising)
-            raise(ErrorCode::AutomationFailed, link_->itemText);
-        return;
-    }
-    link_->shown = before;
+    if (!w || picture.isNull())
+        return false;
     link_->retries = 0;
     w->picture = picture.convertToFormat(QImage::Format_RGB32);
     w->picture.setDevicePixelRatio(ratio);
@@ -303,6 +327,7 @@ void OLE::render(bool raising)
         setOuterSize(float((shown.width() + 2 * w->border) * tpp), float((shown.height() + 2 * w->border) * tpp));
     }
     w->update();
+    return true;
 }
 
 void OLE::watch()

@@ -2,6 +2,7 @@
 #include "../control.h"
 
 #include <QImage>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -50,7 +51,9 @@ protected:
 
 private:
     struct Link;
+    // Renders the item: at once, raising its errors, or (for a refresh) in the background.
     void render(bool raising);
+    bool showAnswer(const QStringList& answer, qreal ratio);
     void fileMayHaveChanged();
     void watch();
 
