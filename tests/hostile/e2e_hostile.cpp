@@ -173,8 +173,9 @@ TEST_P(DataFiles, ABadDataFileIsARunTimeErrorAndStatusOne)
     spoil(folder / c.file, c.fault.fault);
 
     e2e::App app(display(), (folder / c.row->program).string());
-    // The error box carries the program's title.
-    e2e::Window box = app.waitForWindow(c.row->program, 10000);
+    // The error box carries the program's title. A picture is refused at once; a workbook is
+    // first handed to the spreadsheet office, which takes seconds to start on a loaded machine.
+    e2e::Window box = app.waitForWindow(c.row->program, c.row->kind == Kind::Picture ? 10000 : 30000);
     box.key("Return");
     EXPECT_EQ(app.waitForExit(5000), 1);
 
