@@ -600,30 +600,42 @@ float Form::left()
 {
     if (!touch() || !window_)
         return 0;
-    return float(pixelsToTwips(window_->frameGeometry().x()));
+    return float(pixelsToTwips(outerFrame().x()));
 }
 float Form::top()
 {
     if (!touch() || !window_)
         return 0;
-    return float(pixelsToTwips(window_->frameGeometry().y()));
+    return float(pixelsToTwips(outerFrame().y()));
 }
 float Form::width()
 {
     if (!touch() || !window_)
         return 0;
-    return float(pixelsToTwips(window_->frameGeometry().width()));
+    return float(pixelsToTwips(outerFrame().width()));
 }
 float Form::height()
 {
     if (!touch() || !window_)
         return 0;
-    return float(pixelsToTwips(window_->frameGeometry().height()));
+    return float(pixelsToTwips(outerFrame().height()));
 }
 void Form::setLeft(float v) { move(v); }
 void Form::setTop(float v) { move(left(), v); }
 void Form::setWidth(float v) { move(left(), top(), v); }
 void Form::setHeight(float v) { move(left(), top(), width(), v); }
+
+QRect Form::outerFrame() const
+{
+    // Right after the window has shown, Qt may not know yet the frame that the window
+    // manager has put around it; then the window manager's own word counts.
+    const QRect frame = window_->frameGeometry();
+    const QRect client = window_->geometry();
+    if (frame == client && window_->isVisible() && design_.borderStyle.value_or(2) != 0)
+        if (const std::optional<QMargins> extents = frameExtents(window_))
+            return client.marginsAdded(*extents);
+    return frame;
+}
 
 void Form::move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height)
 {
@@ -632,17 +644,10 @@ void Form::move(float left, std::optional<float> top, std::optional<float> width
     if ((width && *width < 0) || (height && *height < 0))
         raise(ErrorCode::InvalidCall);
     QWidget* w = window_;
-    const QRect frame = w->frameGeometry();
+    const QRect frame = outerFrame();
     const QRect client = w->geometry();
-    int extraW = frame.width() - client.width();
-    int extraH = frame.height() - client.height();
-    // Right after the window has shown, Qt may not know the frame yet that the window
-    // manager has put around it; then the window manager's own word counts.
-    if (extraW == 0 && extraH == 0 && w->isVisible())
-        if (const std::optional<QMargins> extents = frameExtents(w)) {
-            extraW = extents->left() + extents->right();
-            extraH = extents->top() + extents->bottom();
-        }
+    const int extraW = frame.width() - client.width();
+    const int extraH = frame.height() - client.height();
     if (width || height) {
         const int cw = width ? std::max(1, twipsToPixels(*width) - extraW) : client.width();
         const int ch = height ? std::max(1, twipsToPixels(*height) - extraH) : client.height();

@@ -110,6 +110,8 @@ private:
     void exposed(const QRegion& region);
     void applyMousePointer();
     void applyWindowState();
+    // The window's outer frame in pixels.
+    QRect outerFrame() const;
     void waitUntilExposed();
     void focusFirstControl();
     void terminate();
