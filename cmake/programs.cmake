@@ -1,25 +1,27 @@
 # Helpers that keep each program's CMakeLists.txt to two or three lines.
 #
-#   add_program(fifteen TITLE "Игра в пятнадцать" SOURCES Form1.cpp Form1.h)
+#   add_program(fifteen SOURCES Form1.cpp Form1.h)
 #       builds the form code as the library fifteen_forms, which the one-line main.cpp
-#       and the program's tests both link, and the executable fifteen in bin/.
+#       and the program's tests both link, and the executable fifteen in bin/. Its title and
+#       description come from the README's table of programs (cmake/catalogue.cmake).
 #   add_program_test(fifteen test_fifteen.cpp)
 #       an in-process test on the offscreen platform (ctest label "program").
 #   add_e2e_test(fifteen e2e_fifteen.cpp)
 #       a test that launches bin/fifteen under Xvfb (ctest label "e2e").
 
+# bin/programs.txt: the name of every program built, against which the catalogue is checked.
 set(FORMSUITE_PROGRAM_LIST ${FORMSUITE_BIN_DIR}/programs.txt)
 file(WRITE ${FORMSUITE_PROGRAM_LIST} "")
 
 function(add_program name)
-  cmake_parse_arguments(P "" "TITLE" "SOURCES;DATA" ${ARGN})
+  cmake_parse_arguments(P "" "" "SOURCES;DATA" ${ARGN})
   add_library(${name}_forms STATIC ${P_SOURCES})
   target_include_directories(${name}_forms PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name}_forms PUBLIC shell)
   add_executable(${name} main.cpp)
   target_link_libraries(${name} PRIVATE ${name}_forms)
   add_dependencies(${name} formsuite_data)
-  file(APPEND ${FORMSUITE_PROGRAM_LIST} "${name}\t${P_TITLE}\n")
+  file(APPEND ${FORMSUITE_PROGRAM_LIST} "${name}\n")
   set_property(GLOBAL APPEND PROPERTY FORMSUITE_PROGRAMS ${name})
 endfunction()
 

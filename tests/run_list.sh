@@ -5,7 +5,8 @@ set -euo pipefail
 root=$1
 programs=$(ls "$root"/programs/*/*/CMakeLists.txt | wc -l)
 for locale in "" C POSIX C.UTF-8 ru_RU.UTF-8; do
-  out=$(env -u LC_ALL -u LANG -u LC_CTYPE ${locale:+LC_ALL=$locale} "$root/run")
+  # Without a display ./run lists the programs (with one it opens the launcher).
+  out=$(env -u LC_ALL -u LANG -u LC_CTYPE -u DISPLAY -u WAYLAND_DISPLAY ${locale:+LC_ALL=$locale} "$root/run")
   fail() { echo "locale '$locale': $1"; echo "$out"; exit 1; }
   grep -Eqx '  pressme +Нажми меня' <<<"$out" || fail "no readable pressme row"
   ! grep -q '\\' <<<"$out" || fail "escapes in the list"
