@@ -8,11 +8,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 namespace gallery {
@@ -23,12 +25,18 @@ constexpr int EntryRole = Qt::UserRole + 1;
 const QSize thumbnailSize(64, 48);
 const QSize pictureSize(320, 240);
 
+// The picture of a program's window scaled into `size` and centred there, so that the titles
+// beside the pictures line up; the application icon where there is no picture.
 QPixmap screenshotOf(const QString& folder, const QString& name, QSize size)
 {
-    const QPixmap shot(QDir(folder).filePath(QStringLiteral("screenshots/%1.png").arg(name)));
-    if (shot.isNull())
-        return shell::applicationIcon().pixmap(size.height());
-    return shot.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap shot(QDir(folder).filePath(QStringLiteral("screenshots/%1.png").arg(name)));
+    shot = shot.isNull() ? shell::applicationIcon().pixmap(std::min(size.width(), size.height()))
+                         : shot.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap framed(size);
+    framed.fill(Qt::transparent);
+    QPainter painter(&framed);
+    painter.drawPixmap((size.width() - shot.width()) / 2, (size.height() - shot.height()) / 2, shot);
+    return framed;
 }
 
 } // namespace
