@@ -1,6 +1,8 @@
 #pragma once
 // Pictures loaded from bitmap, GIF, icon and cursor files, or drawn by a surface.
 
+#include "bmpfile.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -46,8 +48,5 @@ Picture storedPicture(const QString& resource);
 
 // Writes the picture as a 24-bit BMP file, replacing any file of that name.
 void SavePicture(const Picture& picture, const QString& path);
-
-// The bytes of a 24-bit bottom-up BMP file of the image.
-QByteArray encodeBmp24(const QImage& image);
 
 } // namespace shell

@@ -14,10 +14,11 @@
 // The ranks are pixel letters of this file, not a font, so the pictures are the same on every
 // machine and every run.
 
+#include <bmpfile.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
-#include <QtEndian>
 
 #include <cmath>
 #include <cstdio>
@@ -210,40 +211,11 @@ QImage king()
     return card.image();
 }
 
-QByteArray bmp24(const QImage& image)
-{
-    const int w = image.width(), h = image.height();
-    const int rowBytes = (w * 3 + 3) & ~3;
-    const quint32 pixelBytes = quint32(rowBytes * h);
-    QByteArray out(int(54 + pixelBytes), '\0');
-    auto* d = reinterpret_cast<uchar*>(out.data());
-    d[0] = 'B';
-    d[1] = 'M';
-    qToLittleEndian<quint32>(54 + pixelBytes, d + 2);
-    qToLittleEndian<quint32>(54, d + 10);
-    qToLittleEndian<quint32>(40, d + 14);
-    qToLittleEndian<qint32>(w, d + 18);
-    qToLittleEndian<qint32>(h, d + 22);
-    qToLittleEndian<quint16>(1, d + 26);
-    qToLittleEndian<quint16>(24, d + 28);
-    qToLittleEndian<quint32>(pixelBytes, d + 34);
-    qToLittleEndian<qint32>(3780, d + 38);
-    qToLittleEndian<qint32>(3780, d + 42);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const QRgb p = image.pixel(x, h - 1 - y);
-            uchar* px = d + 54 + y * rowBytes + 3 * x;
-            px[0] = uchar(qBlue(p));
-            px[1] = uchar(qGreen(p));
-            px[2] = uchar(qRed(p));
-        }
-    return out;
-}
 
 bool write(const QString& path, const QImage& image)
 {
     QFile f(path);
-    const QByteArray bytes = bmp24(image);
+    const QByteArray bytes = shell::encodeBmp24(image);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 

@@ -11,6 +11,8 @@
 // Every pixel is decided by plain geometry on its centre (no font, no anti-aliasing), so the
 // files come out the same on every machine.
 
+#include <bmpfile.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -137,58 +139,10 @@ QImage frame(int w, int h, const Pose& pose, QRgb background)
     });
 }
 
-void put16(QByteArray& b, int v)
-{
-    b.append(char(v & 0xFF));
-    b.append(char((v >> 8) & 0xFF));
-}
-
-void put32(QByteArray& b, int v)
-{
-    put16(b, v & 0xFFFF);
-    put16(b, (v >> 16) & 0xFFFF);
-}
-
-// A 24-bit bottom-up BMP file, rows padded to four bytes, 96 dots per inch.
-QByteArray bmp24(const QImage& image)
-{
-    const int w = image.width(), h = image.height();
-    const int row = (w * 3 + 3) & ~3;
-    QByteArray b;
-    b.append("BM");
-    put32(b, 54 + row * h);
-    put32(b, 0);
-    put32(b, 54);
-    put32(b, 40);
-    put32(b, w);
-    put32(b, h);
-    put16(b, 1);
-    put16(b, 24);
-    put32(b, 0);
-    put32(b, row * h);
-    put32(b, 3780);
-    put32(b, 3780);
-    put32(b, 0);
-    put32(b, 0);
-    for (int y = h - 1; y >= 0; --y) {
-        int written = 0;
-        for (int x = 0; x < w; ++x) {
-            const QRgb c = image.pixel(x, y);
-            b.append(char(qBlue(c)));
-            b.append(char(qGreen(c)));
-            b.append(char(qRed(c)));
-            written += 3;
-        }
-        for (; written < row; ++written)
-            b.append('\0');
-    }
-    return b;
-}
-
 bool write(const QString& folder, const QString& name, const QImage& image)
 {
     QFile f(folder + QLatin1Char('/') + name);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bmp24(image)) < 0) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(shell::encodeBmp24(image)) < 0) {
         std::fprintf(stderr, "cppbitmaps: cannot write %s\n", qPrintable(f.fileName()));
         return false;
     }

@@ -14,10 +14,11 @@
 
 #include <icofile.h>
 
+#include <bmpfile.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
-#include <QtEndian>
 
 #include <cmath>
 #include <cstdio>
@@ -209,36 +210,6 @@ QImage tree()
     return image;
 }
 
-QByteArray bmp24(const QImage& source)
-{
-    const QImage image = source.convertToFormat(QImage::Format_RGB32);
-    const int w = image.width(), h = image.height();
-    const int rowBytes = (w * 3 + 3) & ~3;
-    const quint32 pixelBytes = quint32(rowBytes * h);
-    QByteArray out(int(54 + pixelBytes), '\0');
-    auto* d = reinterpret_cast<uchar*>(out.data());
-    d[0] = 'B';
-    d[1] = 'M';
-    qToLittleEndian<quint32>(54 + pixelBytes, d + 2);
-    qToLittleEndian<quint32>(54, d + 10);
-    qToLittleEndian<quint32>(40, d + 14);
-    qToLittleEndian<qint32>(w, d + 18);
-    qToLittleEndian<qint32>(h, d + 22);
-    qToLittleEndian<quint16>(1, d + 26);
-    qToLittleEndian<quint16>(24, d + 28);
-    qToLittleEndian<quint32>(pixelBytes, d + 34);
-    qToLittleEndian<qint32>(3780, d + 38);
-    qToLittleEndian<qint32>(3780, d + 42);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const QRgb p = image.pixel(x, h - 1 - y);
-            uchar* px = d + 54 + y * rowBytes + 3 * x;
-            px[0] = uchar(qBlue(p));
-            px[1] = uchar(qGreen(p));
-            px[2] = uchar(qRed(p));
-        }
-    return out;
-}
 
 bool write(const QString& path, const QByteArray& bytes)
 {
@@ -259,7 +230,7 @@ int main(int argc, char** argv)
                     && write(folder + "/H_nw.cur", shell::encodeCursor(diagonalArrow(), QPoint(15, 15)))
                     && write(folder + "/H_point.cur", shell::encodeCursor(withThumb(pointingHand()), QPoint(11, 1)))
                     && write(folder + "/Flgrus.ico", shell::encodeIcon({flag(32), flag(16)}))
-                    && write(folder + "/kro.bmp", bmp24(tree()));
+                    && write(folder + "/kro.bmp", shell::encodeBmp24(tree()));
     if (!ok) {
         std::fprintf(stderr, "%s: cannot write the pictures into %s\n", argv[0], argv[1]);
         return 1;
