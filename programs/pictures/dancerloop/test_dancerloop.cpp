@@ -3,6 +3,7 @@
 // dances in a row; frames read only at load; and each frame file missing.
 
 #include "Form1.h"
+#include "../framelog.h"
 
 #include <testing/programrun.h>
 #include <testing/support.h>
@@ -22,45 +23,8 @@ namespace {
 
 using dancerloop::Form1;
 
-// The background of each frame file, which its top-left pixel shows.
-const QRgb Cpp1 = qRgb(255, 255, 192);
-const QRgb Cpp2 = qRgb(192, 255, 255);
-const QRgb Cpp3 = qRgb(255, 208, 224);
-
-int frameOf(QRgb pixel)
-{
-    pixel |= 0xFF000000u;
-    return pixel == Cpp1 ? 1 : pixel == Cpp2 ? 2 : pixel == Cpp3 ? 3 : 0;
-}
-
-// Records, at every repaint of the box, which frame it shows and how much of the window it
-// repaints.
-class FrameLog : public QObject {
-public:
-    explicit FrameLog(Form1& form) : form_(form) { form.Picture1.widget()->installEventFilter(this); }
-    ~FrameLog() override
-    {
-        if (QWidget* w = form_.Picture1.widget())
-            w->removeEventFilter(this);
-    }
-    std::vector<int> frames;
-    std::vector<QRect> areas;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            if (const int frame = frameOf(form_.Picture1.pixels().pixel(0, 0))) {
-                frames.push_back(frame);
-                areas.push_back(static_cast<QPaintEvent*>(event)->region().boundingRect());
-            }
-        }
-        return false;
-    }
-
-private:
-    Form1& form_;
-};
+using dancetest::FrameLog;
+using dancetest::frameOf;
 
 std::vector<int> danceOrder(int times)
 {
@@ -97,7 +61,7 @@ TEST(DancerLoop, AClickOnTheFormShowsAHundredFramesEachAtOnceAndStretchedOverThe
 {
     auto run = ProgramRun::startForm<Form1>("dancerloop");
     Form1& f = run->form<Form1>();
-    FrameLog log(f);
+    FrameLog log(f.Picture1);
     // A timer that falls due during the dance waits for its end.
     size_t framesBeforeTimer = 0;
     bool timerRan = false;
@@ -135,7 +99,7 @@ TEST(DancerLoop, AClickOnTheBoxStartsNothingAndTwoClicksDanceTwice)
 {
     auto run = ProgramRun::startForm<Form1>("dancerloop");
     Form1& f = run->form<Form1>();
-    FrameLog log(f);
+    FrameLog log(f.Picture1);
     run->clickAt(f.Picture1.widget(), QPoint(50, 50));
     run->settle(10);
     EXPECT_TRUE(log.frames.empty());
@@ -155,7 +119,7 @@ TEST(DancerLoop, FramesAreReadOnlyAtLoad)
     auto run = ProgramRun::startForm<Form1>("dancerloop");
     ASSERT_TRUE(folder.copy("Cpp1.bmp", "Cpp2.bmp"));
     Form1& f = run->form<Form1>();
-    FrameLog log(f);
+    FrameLog log(f.Picture1);
     clickForm(*run);
     EXPECT_EQ(log.frames, danceOrder(1));
 }
@@ -165,9 +129,11 @@ TEST(DancerLoop, AMissingFrameEndsTheProgramBeforeTheWindowShows)
     for (const char* missing : {"Cpp1.bmp", "Cpp2.bmp", "Cpp3.bmp"}) {
         SCOPED_TRACE(missing);
         ProgramFolder folder;
-        for (const char* name : {"Cpp1.bmp", "Cpp2.bmp", "Cpp3.bmp"})
-            if (QString(name) != missing)
+        for (const char* name : {"Cpp1.bmp", "Cpp2.bmp", "Cpp3.bmp"}) {
+            if (QString(name) != missing) {
                 ASSERT_TRUE(folder.copy(name));
+            }
+        }
         // Whether a window was ever shown.
         struct Shows : QObject {
             int seen = 0;

@@ -3,6 +3,7 @@
 // file at the tick that needs it, and the window closing while the dance runs.
 
 #include "Form1.h"
+#include "../framelog.h"
 
 #include <testing/programrun.h>
 #include <testing/support.h>
@@ -20,39 +21,7 @@ namespace {
 
 using dancertimer::Form1;
 
-const QRgb Cpp1 = qRgb(255, 255, 192);
-const QRgb Cpp2 = qRgb(192, 255, 255);
-const QRgb Cpp3 = qRgb(255, 208, 224);
-
-int frameOf(QRgb pixel)
-{
-    pixel |= 0xFF000000u;
-    return pixel == Cpp1 ? 1 : pixel == Cpp2 ? 2 : pixel == Cpp3 ? 3 : 0;
-}
-
-// Which frame reaches the window at each repaint of the box.
-class FrameLog : public QObject {
-public:
-    explicit FrameLog(Form1& form) : form_(form) { form.Picture1.widget()->installEventFilter(this); }
-    ~FrameLog() override
-    {
-        if (QWidget* w = form_.Picture1.widget())
-            w->removeEventFilter(this);
-    }
-    std::vector<int> frames;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            if (const int frame = frameOf(form_.Picture1.pixels().pixel(0, 0)))
-                frames.push_back(frame);
-        return false;
-    }
-
-private:
-    Form1& form_;
-};
+using dancetest::FrameLog;
 
 class DancerTimer : public ::testing::Test {
 protected:
@@ -79,7 +48,7 @@ TEST_F(DancerTimer, TicksEveryFortyTwoMillisecondsFromCpp1On)
     EXPECT_EQ(run->window()->windowTitle(), "Танцуюший C++");
     EXPECT_EQ(form().Timer1.interval(), 42);
     EXPECT_TRUE(form().Timer1.enabled());
-    FrameLog log(form());
+    FrameLog log(form().Picture1);
     shell::Timer::advanceClock(41);
     EXPECT_TRUE(log.frames.empty()) << "a tick after 41 ms";
     shell::Timer::advanceClock(1);
@@ -94,7 +63,7 @@ TEST_F(DancerTimer, TicksEveryFortyTwoMillisecondsFromCpp1On)
 TEST_F(DancerTimer, TheSequenceGoesOnPastThirtyTwoThousandSevenHundredAndSixtySevenTicks)
 {
     start();
-    FrameLog log(form());
+    FrameLog log(form().Picture1);
     const int ticks = 32767 + 5;
     shell::Timer::advanceClock(ticks * 42);
     ASSERT_FALSE(run->ended()) << (run->boxes().shown.empty() ? "" : run->boxes().shown.back().prompt.toStdString());
@@ -111,7 +80,7 @@ TEST_F(DancerTimer, EveryTickReadsItsFileAnew)
     for (const char* name : {"Cpp1.bmp", "Cpp2.bmp", "Cpp3.bmp"})
         ASSERT_TRUE(folder.copy(name));
     start();
-    FrameLog log(form());
+    FrameLog log(form().Picture1);
     shell::Timer::advanceClock(42);
     ASSERT_TRUE(folder.copy("Cpp3.bmp", "Cpp2.bmp"));
     shell::Timer::advanceClock(2 * 42);
@@ -124,7 +93,7 @@ TEST_F(DancerTimer, AFileMissingAtATickEndsTheProgramAtThatTick)
     ASSERT_TRUE(folder.copy("Cpp1.bmp"));
     ASSERT_TRUE(folder.copy("Cpp2.bmp"));
     start();
-    FrameLog log(form());
+    FrameLog log(form().Picture1);
     shell::Timer::advanceClock(2 * 42);
     EXPECT_FALSE(run->ended());
     EXPECT_TRUE(run->boxes().shown.empty());
@@ -153,7 +122,7 @@ TEST(DancerTimerClock, TheRealTimerDancesWhileTheProgramHandlesOtherEvents)
 {
     auto run = ProgramRun::startForm<Form1>("dancertimer");
     Form1& f = run->form<Form1>();
-    FrameLog log(f);
+    FrameLog log(f.Picture1);
     QElapsedTimer waited;
     waited.start();
     while (log.frames.size() < 4 && waited.elapsed() < 5000)
