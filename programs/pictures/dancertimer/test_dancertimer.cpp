@@ -22,6 +22,7 @@ namespace {
 using dancertimer::Form1;
 
 using dancetest::FrameLog;
+using dancetest::frameOf;
 
 class DancerTimer : public ::testing::Test {
 protected:
