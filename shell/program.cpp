@@ -1,4 +1,5 @@
 #include "program.h"
+#include "runtime.h"
 #include "style.h"
 #include "appicon.h"
 #include "form.h"
@@ -28,6 +29,10 @@ Program::~Program()
 {
     closeAllWindows();
     forms_.clear();
+    // The hourglass over all windows belongs to this program: a program that ends with it on
+    // (a run-time error during a long start-up) leaves the ordinary pointer behind.
+    if (Screen::MousePointer() != 0)
+        Screen::setMousePointer(0);
     if (g_current == this)
         g_current = previous_;
 }
