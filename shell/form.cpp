@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #ifdef SHELL_HAVE_XCB
+#include <QAbstractNativeEventFilter>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -133,6 +134,86 @@ std::optional<QMargins> frameExtents(QWidget* widget)
 }
 
 } // namespace
+
+#ifdef SHELL_HAVE_XCB
+// Hands what the X server tells about the forms' windows (mapped, unmapped, exposed) to their
+// forms, before Qt reads it: Qt exposes a window on its own when the server maps it, and so
+// its exposures cannot tell a mapping from contents that are gone.
+class ServerEvents : public QAbstractNativeEventFilter {
+public:
+    // Starts watching the form's window; false where the windows are not on an X server.
+    static bool watch(Form& form, QWidget* window)
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11 || !x11->connection())
+            return false;
+        static ServerEvents events;
+        if (!events.installed_) {
+            QCoreApplication::instance()->installNativeEventFilter(&events);
+            events.installed_ = true;
+        }
+        forget(form);
+        all().push_back({xcb_window_t(window->winId()), &form});
+        return true;
+    }
+    static void forget(Form& form)
+    {
+        std::erase_if(all(), [&form](const auto& w) { return w.second == &form; });
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto* e = static_cast<const xcb_generic_event_t*>(message);
+        const bool fromServer = (e->response_type & 0x80) == 0;
+        switch (e->response_type & 0x7f) {
+        case XCB_MAP_NOTIFY:
+            if (Form* f = formOf(reinterpret_cast<const xcb_map_notify_event_t*>(e)->window))
+                f->windowMapped();
+            break;
+        case XCB_UNMAP_NOTIFY:
+            if (Form* f = formOf(reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window))
+                f->windowUnmapped();
+            break;
+        case XCB_CONFIGURE_NOTIFY:
+            if (const auto* x = reinterpret_cast<const xcb_configure_notify_event_t*>(e); fromServer)
+                if (Form* f = formOf(x->window))
+                    f->windowConfigured(QSize(x->width, x->height));
+            break;
+        case XCB_EXPOSE:
+            if (const auto* x = reinterpret_cast<const xcb_expose_event_t*>(e); fromServer)
+                if (Form* f = formOf(x->window))
+                    f->windowExposed(QRect(x->x, x->y, x->width, x->height), x->count == 0);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static std::vector<std::pair<xcb_window_t, Form*>>& all()
+    {
+        static std::vector<std::pair<xcb_window_t, Form*>> windows;
+        return windows;
+    }
+    static Form* formOf(xcb_window_t window)
+    {
+        for (const auto& w : all())
+            if (w.first == window)
+                return w.second;
+        return nullptr;
+    }
+    bool installed_ = false;
+};
+#else
+class ServerEvents {
+public:
+    static bool watch(Form&, QWidget*) { return false; }
+    static void forget(Form&) {}
+};
+#endif
 
 // The window of a form: its client area is the form's drawing surface, its children the
 // controls. It turns the window's own events into the form's.
@@ -258,6 +339,7 @@ Form::Form(QString name) : name_(std::move(name)) {}
 
 Form::~Form()
 {
+    ServerEvents::forget(*this);
     if (window_) {
         for (Control* c : controls_)
             c->destroy();
@@ -411,6 +493,7 @@ void Form::show()
     auto* w = static_cast<FormWindow*>(window_.data());
     if (!w || w->isVisible())
         return;
+    watchedByServer_ = ServerEvents::watch(*this, w);
     applyWindowState();
     w->watchExposure();
     {
@@ -436,44 +519,28 @@ void Form::show()
 void Form::waitUntilExposed()
 {
     // Show returns with the window visible and painted: wait for the window system to map
-    // it. All events are read meanwhile (Qt would keep input it was told to exclude in a
-    // queue it reads again only when the next event comes: a close request could wait for
-    // the next mouse move), and the program holds back the handlers that input raises.
+    // it, and no longer. All events are read meanwhile (Qt would keep input it was told to
+    // exclude in a queue it reads again only when the next event comes: a close request
+    // could wait for the next mouse move), and the program holds back the handlers that
+    // input raises. The server's own exposure of the new window may come after Show has
+    // returned; it wipes nothing (see ExposureRule). A window manager that is busy can take
+    // seconds to map a window; only one that never does is given up on.
     QElapsedTimer timer;
     timer.start();
-    while (window_ && window_->windowHandle() && !window_->windowHandle()->isExposed() && timer.elapsed() < 3000) {
+    while (window_ && window_->windowHandle() && !window_->windowHandle()->isExposed() && timer.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (!window_->windowHandle()->isExposed())
+        if (window_ && window_->windowHandle() && !window_->windowHandle()->isExposed())
             QThread::msleep(1);
-    }
-    // A window manager may expose a newly mapped window more than once: openbox exposes it
-    // again some 10 ms after the first time. Those exposures belong to the mapping, not to a
-    // repaint, so wait until they have stopped: what the program draws once Show has
-    // returned must not be wiped by them. The offscreen platform exposes a window once.
-    if (!exposureSeen_ && QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        QElapsedTimer quiet;
-        quiet.start();
-        int seen = mappingExposures_;
-        while (window_ && quiet.elapsed() < 50 && timer.elapsed() < 3000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (mappingExposures_ != seen) {
-                seen = mappingExposures_;
-                quiet.restart();
-            }
-            QThread::msleep(1);
-        }
     }
     exposureSeen_ = true;
 }
 
 void Form::exposed(const QRegion& region)
 {
-    // The first exposure maps the window; later ones repaint what was covered, and direct
-    // drawing there is lost.
-    if (!exposureSeen_) {
-        ++mappingExposures_;
+    // Without the server's word (the offscreen platform), Qt's exposures decide: the first
+    // maps the window, later ones repaint what was covered, and direct drawing there is lost.
+    if (watchedByServer_ || !exposureSeen_)
         return;
-    }
     if (moveEchoes_ > 0) {
         --moveEchoes_;
         return;
@@ -489,6 +556,43 @@ void Form::exposed(const QRegion& region)
             return;
         }
     }
+    lose(region);
+}
+
+void Form::windowMapped()
+{
+    if (window_ && exposure_.mapped(window_->size() * window_->devicePixelRatio()))
+        lose(QRegion(window_->rect()));
+}
+
+void Form::windowUnmapped()
+{
+    exposure_.unmapped();
+}
+
+void Form::windowConfigured(QSize size)
+{
+    exposure_.configured(size);
+}
+
+void Form::windowExposed(const QRect& rect, bool last)
+{
+    const QRegion lost = exposure_.exposed(rect, last);
+    if (lost.isEmpty() || !window_)
+        return;
+    const qreal ratio = window_->devicePixelRatio();
+    if (ratio == 1) {
+        lose(lost);
+        return;
+    }
+    QRegion scaled;
+    for (const QRect& r : lost)
+        scaled += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
+    lose(scaled);
+}
+
+void Form::lose(const QRegion& region)
+{
     systemRepaint(region);
     for (Control* c : controls_)
         if (auto* s = dynamic_cast<Surface*>(c); s && c->widget_ && window_) {
@@ -573,6 +677,9 @@ void Form::destroyWindow()
     shownOnce_ = false;
     exposureSeen_ = false;
     moveEchoes_ = 0;
+    ServerEvents::forget(*this);
+    watchedByServer_ = false;
+    exposure_.reset();
     resizeEchoes_.clear();
 }
 

@@ -9,6 +9,7 @@
 #include "control.h"
 #include "convert.h"
 #include "design.h"
+#include "exposure.h"
 #include "surface.h"
 
 #include <QPointer>
@@ -98,6 +99,7 @@ private:
     friend class Control;
     friend class Program;
     friend class FormWindow;
+    friend class ServerEvents;
     enum class State { Created, Loading, Loaded, Unloaded };
 
     void registerControl(Control* control);
@@ -108,6 +110,13 @@ private:
     void destroyWindow();
     void closeRequested();
     void exposed(const QRegion& region);
+    // What the X server tells about the window (see ExposureRule).
+    void windowMapped();
+    void windowUnmapped();
+    void windowConfigured(QSize size);
+    void windowExposed(const QRect& rect, bool last);
+    // Direct drawing in this region of the window is gone.
+    void lose(const QRegion& region);
     void applyMousePointer();
     void applyWindowState();
     // The window's outer frame in pixels.
@@ -122,8 +131,10 @@ private:
     bool terminating_ = false;
     bool shownOnce_ = false;
     bool exposureSeen_ = false;
-    // Exposures of the window while it is being mapped (see waitUntilExposed()).
-    int mappingExposures_ = 0;
+    // Where the X server tells about the window (X11), its events decide what is lost, and
+    // Qt's own exposures are not looked at.
+    bool watchedByServer_ = false;
+    ExposureRule exposure_;
     // Exposures still to come that only echo the form's own move (see move()).
     int moveEchoes_ = 0;
     // Client sizes the form gave its visible window whose exposures are still to come.

@@ -55,6 +55,38 @@ private:
     int fd_;
 };
 
+// Maps a small window and waits until the window manager has taken it into a frame of its own,
+// mapping it again now and then; true once it has. openbox marks the screen as managed before
+// it handles the windows that ask to be mapped, and a window that asks during those moments is
+// now and then never mapped at all: a program's window would then never appear.
+bool windowManagerTakesWindows(const std::string& display, int timeoutMs) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c) xcb_disconnect(c);
+        return false;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    bool managed = false;
+    const auto deadline = deadlineAfter(timeoutMs);
+    for (int round = 0; !managed && millisecondsLeft(deadline) > 0; ++round) {
+        if (round % 25 == 0) {
+            xcb_unmap_window(c, probe);
+            xcb_map_window(c, probe);
+        }
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, probe), nullptr);
+        managed = tree && tree->parent != screen->root;
+        std::free(tree);
+        if (!managed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    xcb_destroy_window(c, probe);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // handled before we go
+    xcb_disconnect(c);
+    return managed;
+}
+
 std::pair<UniqueFd, UniqueFd> makePipe() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw Error(std::string("pipe: ") + std::strerror(errno));
@@ -358,6 +390,8 @@ void Display::startWindowManager() {
     if (!windowManager_.running())
         throw Error("openbox ended while starting; its log:\n" + lastPart(readFile(log)));
     if (!managing) throw Error("openbox did not take over " + name_ + " within 10 s; its log:\n" + lastPart(readFile(log)));
+    if (!windowManagerTakesWindows(name_, 10000))
+        throw Error("openbox on " + name_ + " did not frame a window within 10 s; its log:\n" + lastPart(readFile(log)));
 }
 
 std::string Display::run(const std::vector<std::string>& argv, int timeoutMs) const {
@@ -566,8 +600,10 @@ void requestClose(const std::string& display, unsigned long id) {
     e.type = atom("WM_PROTOCOLS");
     e.data.data32[0] = atom("WM_DELETE_WINDOW");
     e.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, xcb_window_t(id), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
-    xcb_flush(c);
+    // Checked, so that the server has handled the request before the connection closes: a
+    // server may drop what a client sent just before it hung up, and the close request with it.
+    std::free(xcb_request_check(
+        c, xcb_send_event_checked(c, 0, xcb_window_t(id), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e))));
     xcb_disconnect(c);
 }
 
@@ -576,9 +612,8 @@ void requestClose(const std::string& display, unsigned long id) {
 void Window::close() const {
     // The request the close box makes: the program is asked politely and may refuse. xdotool of
     // Debian 12 has no such request (windowclose destroys the window), and a key binding such as
-    // Alt+F4 now and then loses the key between xdotool and the window manager. Qt, too, now and
-    // then keeps a close request in its queue of held-back input until the next event from the
-    // window system comes; like a user, the harness asks again while the window stays.
+    // Alt+F4 now and then loses the key between xdotool and the window manager. Like a user, the
+    // harness asks again while the window stays.
     // A program that answers with a window of its own (a question before closing) has heard it:
     // the request is repeated only while the window stays and no new window has appeared.
     const auto visibleWindows = [&] {

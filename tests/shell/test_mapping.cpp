@@ -1,8 +1,8 @@
 // Drawing done on a form right after Show stays on it until the window system repaints the
-// window. Show waits until the window is mapped; a window manager may expose a new window
-// more than once while it maps it (openbox does, some 10 ms apart), and Show waits for
-// those exposures to stop, so that they do not wipe the drawing. That needs a window
-// manager and is checked by rgbtest's end-to-end test; here, the bookkeeping around it.
+// window. Show returns once the window is mapped and painted; where the X server reports on
+// the window, its events decide what is lost (see ExposureRule, tested on its own, and
+// circledraw's and rgbtest's end-to-end tests). Here, on the offscreen platform, Qt's
+// exposures decide: the first maps the window, later ones repaint it.
 
 #include <shell.h>
 #include <testing/programrun.h>
