@@ -163,6 +163,10 @@ ROW(drunkshape);
 #include "programs/files/filemanager/Form1.h"
 ROW(filemanager, "Drive1", "Dir1", "File1", "Text1", "Command1", "Command2", "Command3");
 #endif
+#ifdef WITH_students
+#include "programs/files/students/Form1.h"
+ROW(students, "Text1", "Text2", "Text3", "Text4", "Command1", "Command2", "Command3", "Command4", "Text5");
+#endif
 #ifdef WITH_fifteen
 #include "programs/games/fifteen/Form1.h"
 ROW(fifteen, "cmdNewState");
