@@ -41,6 +41,10 @@ struct Add {
     {
         rows().push_back({program, std::move(order), [program](const std::function<void(Form&)>& check) {
                               auto run = ProgramRun::startForm<F>(program);
+                              if (run->ended()) {
+                                  ADD_FAILURE() << program << " ended at start";
+                                  return;
+                              }
                               check(run->template form<F>());
                           }});
     }
@@ -206,6 +210,7 @@ TEST(Programs, FocusStartsOnTheFirstStopOfTheTabOrderAndTabGoesRound)
                 shell::Control* c = form.control(name);
                 ASSERT_NE(c, nullptr) << name.toStdString();
                 QWidget* w = c->widget();
+                ASSERT_NE(w, nullptr) << name.toStdString() << " has no window";
                 if (!w->isEnabled())
                     continue;
                 if (auto* option = qobject_cast<QRadioButton*>(w); option && !option->isChecked())
