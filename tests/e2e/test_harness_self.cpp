@@ -97,9 +97,14 @@ TEST(Display, DisplaysAreSeparateSizedAsAskedAndGoneWithTheirObject) {
         EXPECT_EQ(second.screenshot().size(), QSize(640, 480));
         EXPECT_NE(second.run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id #"), std::string::npos)
             << "no window manager on " << secondName;
+        // A mark on this server's root window: a parallel test may start a server of its own
+        // under the same number as soon as this one is gone, and that one has no mark.
+        second.run({"xprop", "-root", "-f", "E2E_GONE_CHECK", "8s", "-set", "E2E_GONE_CHECK", "second"});
     }
     EXPECT_EQ(first.screenshot().size(), QSize(1024, 768));
-    EXPECT_NE(e2e::runCommand({"xdpyinfo", "-display", secondName}, e2e::currentEnvironment()).status, 0)
+    const e2e::CommandResult after = e2e::runCommand({"xprop", "-display", secondName, "-root", "E2E_GONE_CHECK"},
+                                                     e2e::currentEnvironment());
+    EXPECT_TRUE(after.status != 0 || after.out.find("\"second\"") == std::string::npos)
         << secondName << " still answers after its Display was destroyed";
 }
 
