@@ -404,18 +404,18 @@ void Recordset::deleteRecord()
 
 void Recordset::moveFirst()
 {
-    leave();
-    if (!take(q_->first)) {
-        onRecord_ = false;
-        bof_ = eof_ = true;
-    }
-    notify();
+    moveToEnd(q_->first);
 }
 
 void Recordset::moveLast()
 {
+    moveToEnd(q_->last);
+}
+
+void Recordset::moveToEnd(QSqlQuery& end)
+{
     leave();
-    if (!take(q_->last)) {
+    if (!take(end)) { // an empty table: no current record, at both ends
         onRecord_ = false;
         bof_ = eof_ = true;
     }

@@ -99,6 +99,8 @@ private:
     void prepare();
     // Runs the query (bound already) and takes its first row as the current record.
     bool take(QSqlQuery& q);
+    // Moves to the first or the last record, as the query names it.
+    void moveToEnd(QSqlQuery& end);
     void reread();
     void leave();
     void notify();

@@ -146,32 +146,18 @@ float Surface::scaleWidth() { ensureSurface(); return float(scaleMode_ == 0 ? us
 float Surface::scaleHeight() { ensureSurface(); return float(scaleMode_ == 0 ? userHeight_ : image_.height() * unitsPerPixelY()); }
 
 // Setting one of the four values makes the scale a user scale that keeps the other three.
-void Surface::setScaleLeft(float v)
+void Surface::setScaleLeft(float v) { setUserScale(v, scaleTop(), scaleWidth(), scaleHeight()); }
+void Surface::setScaleTop(float v) { setUserScale(scaleLeft(), v, scaleWidth(), scaleHeight()); }
+void Surface::setScaleWidth(float v) { setUserScale(scaleLeft(), scaleTop(), v, scaleHeight()); }
+void Surface::setScaleHeight(float v) { setUserScale(scaleLeft(), scaleTop(), scaleWidth(), v); }
+
+void Surface::setUserScale(float left, float top, float width, float height)
 {
-    const float t = scaleTop(), w = scaleWidth(), h = scaleHeight();
     scaleMode_ = 0;
-    userLeft_ = v; userTop_ = t; userWidth_ = w; userHeight_ = h;
-    rescale();
-}
-void Surface::setScaleTop(float v)
-{
-    const float l = scaleLeft(), w = scaleWidth(), h = scaleHeight();
-    scaleMode_ = 0;
-    userLeft_ = l; userTop_ = v; userWidth_ = w; userHeight_ = h;
-    rescale();
-}
-void Surface::setScaleWidth(float v)
-{
-    const float l = scaleLeft(), t = scaleTop(), h = scaleHeight();
-    scaleMode_ = 0;
-    userLeft_ = l; userTop_ = t; userWidth_ = v; userHeight_ = h;
-    rescale();
-}
-void Surface::setScaleHeight(float v)
-{
-    const float l = scaleLeft(), t = scaleTop(), w = scaleWidth();
-    scaleMode_ = 0;
-    userLeft_ = l; userTop_ = t; userWidth_ = w; userHeight_ = v;
+    userLeft_ = left;
+    userTop_ = top;
+    userWidth_ = width;
+    userHeight_ = height;
     rescale();
 }
 

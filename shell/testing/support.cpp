@@ -4,6 +4,7 @@
 #include "../runtime.h"
 
 #include <QDir>
+#include <QPaintEvent>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -74,6 +75,13 @@ bool ProgramFolder::write(const QString& name, const QByteArray& bytes) const
 bool ProgramFolder::remove(const QString& name) const
 {
     return QFile::remove(path_ + QLatin1Char('/') + name);
+}
+
+bool RepaintLog::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::Paint)
+        painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
 }
 
 } // namespace shell::testing

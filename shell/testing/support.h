@@ -2,6 +2,8 @@
 // Small helpers of in-process tests: the user's locale, run-time error numbers, readable failures.
 
 #include <QByteArray>
+#include <QObject>
+#include <QRegion>
 #include <QString>
 
 #include <functional>
@@ -48,6 +50,15 @@ public:
 private:
     QString saved_;
     QString path_;
+};
+
+// Collects what a widget repaints, once installed as its event filter.
+class RepaintLog : public QObject {
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace shell::testing

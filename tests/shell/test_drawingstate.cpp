@@ -4,12 +4,13 @@
 
 #include <shell.h>
 #include <testing/programrun.h>
+#include <testing/support.h>
 
-#include <QPaintEvent>
 #include <gtest/gtest.h>
 
 using namespace shell;
 using shell::testing::ProgramRun;
+using shell::testing::RepaintLog;
 
 namespace {
 
@@ -17,19 +18,6 @@ namespace {
 class Sheet : public Form {
 public:
     Sheet() : Form("Form1") { design(4500, 3000).caption("Sheet"); }
-};
-
-class RepaintLog : public QObject {
-public:
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
 };
 
 QRgb at(Surface& s, int x, int y)

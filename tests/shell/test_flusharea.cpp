@@ -2,32 +2,19 @@
 
 #include <shell.h>
 #include <testing/programrun.h>
+#include <testing/support.h>
 
-#include <QPaintEvent>
 #include <gtest/gtest.h>
 
 using namespace shell;
 using shell::testing::ProgramRun;
+using shell::testing::RepaintLog;
 
 namespace {
 
 class Sheet : public Form {
 public:
     Sheet() : Form("Form1") { design(4500, 3000).caption("Sheet"); }
-};
-
-// Collects what the window repaints.
-class RepaintLog : public QObject {
-public:
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include <testing/programrun.h>
+#include <testing/support.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using shell::testing::ProgramFolder;
 using shell::testing::ProgramRun;
 
 namespace {
@@ -37,24 +39,6 @@ bool anyWindowVisible()
             return true;
     return false;
 }
-
-// Points App.Path at a folder of its own for one test, and back at the programs after it.
-class ProgramFolder {
-public:
-    ProgramFolder() : saved_(shell::App::Path()) { shell::App::setPath(dir_.path()); }
-    ~ProgramFolder() { shell::App::setPath(saved_); }
-    void copy(const QString& name) { QFile::copy(saved_ + "/" + name, dir_.path() + "/" + name); }
-    void write(const QString& name, const QByteArray& bytes)
-    {
-        QFile f(dir_.path() + "/" + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-
-private:
-    QString saved_;
-    QTemporaryDir dir_;
-};
 
 } // namespace
 
@@ -207,11 +191,11 @@ TEST(CheckStyles, AMissingOrBadIconEndsTheProgramBeforeAnyWindowAppears)
         SCOPED_TRACE(c.what);
         ProgramFolder folder;
         if (c.mbx01)
-            folder.copy("Mbx01.ico");
+            ASSERT_TRUE(folder.copy("Mbx01.ico"));
         if (c.mbx03)
-            folder.copy("Mbx03.ico");
+            ASSERT_TRUE(folder.copy("Mbx03.ico"));
         if (!c.badMbx01.isEmpty())
-            folder.write("Mbx01.ico", c.badMbx01);
+            ASSERT_TRUE(folder.write("Mbx01.ico", c.badMbx01));
 
         // Whether a window is on screen while the error is reported.
         bool windowWhileReporting = true;

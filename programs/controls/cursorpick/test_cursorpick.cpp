@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include <testing/programrun.h>
+#include <testing/support.h>
 
 #include <QApplication>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using shell::testing::ProgramFolder;
 using shell::testing::ProgramRun;
 
 namespace {
@@ -21,30 +23,6 @@ shell::Picture fromFolder(const QString& name)
 {
     return shell::LoadPicture(shell::App::Path() + "\\" + name);
 }
-
-// Points App.Path at a folder of its own for one test, and back at the programs after it.
-class ProgramFolder {
-public:
-    ProgramFolder() : saved_(shell::App::Path()) { shell::App::setPath(dir_.path()); }
-    ~ProgramFolder() { shell::App::setPath(saved_); }
-    void copy(const QString& name, const QString& as = {})
-    {
-        const QString target = dir_.path() + "/" + (as.isEmpty() ? name : as);
-        QFile::remove(target);
-        QFile::copy(saved_ + "/" + name, target);
-    }
-    void write(const QString& name, const QByteArray& bytes)
-    {
-        QFile f(dir_.path() + "/" + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-    void remove(const QString& name) { QFile::remove(dir_.path() + "/" + name); }
-
-private:
-    QString saved_;
-    QTemporaryDir dir_;
-};
 
 bool anyWindowVisible()
 {
@@ -162,13 +140,13 @@ TEST(CursorPick, AClickMovesTheBorderAndMakesThatCursorTheFormsPointer)
 TEST(CursorPick, EachClickReadsTheFileAgain)
 {
     ProgramFolder folder;
-    folder.copy("Normal01.cur");
-    folder.copy("H_nw.cur");
+    ASSERT_TRUE(folder.copy("Normal01.cur"));
+    ASSERT_TRUE(folder.copy("H_nw.cur"));
     auto run = start();
     auto& form = run->form<cursorpick::Form1>();
 
     // The file changed after load: the click shows what the file holds now.
-    folder.copy("Normal01.cur", "H_nw.cur");
+    ASSERT_TRUE(folder.copy("Normal01.cur", "H_nw.cur"));
     run->click("Image2");
     EXPECT_EQ(run->window()->cursor().hotSpot(), QPoint(1, 1));
     EXPECT_EQ(form.Image2.picture().hotSpot(), QPoint(15, 15)); // the image keeps what it loaded
@@ -199,9 +177,9 @@ TEST(CursorPick, AMissingOrDamagedCursorEndsTheProgramBeforeTheWindowShows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramFolder folder;
-        folder.copy(c.copied);
+        ASSERT_TRUE(folder.copy(c.copied));
         if (c.damaged)
-            folder.write(c.damaged, QByteArray("\0\0\2\0\1\0garbage", 14));
+            ASSERT_TRUE(folder.write(c.damaged, QByteArray("\0\0\2\0\1\0garbage", 14)));
         bool windowWhileReporting = true;
         auto run = std::make_unique<ProgramRun>("cursorpick", [&] {
             auto& boxes = dynamic_cast<shell::testing::ScriptedMessageBoxes&>(shell::Program::current().messageBoxes());

@@ -1,12 +1,14 @@
 #include "Form1.h"
 
 #include <testing/programrun.h>
+#include <testing/support.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using shell::testing::ProgramFolder;
 using shell::testing::ProgramRun;
 
 namespace {
@@ -20,24 +22,6 @@ shell::Picture fromFolder(const QString& name)
 {
     return shell::LoadPicture(shell::App::Path() + "\\" + name);
 }
-
-// Points App.Path at a folder of its own for one test, and back at the programs after it.
-class ProgramFolder {
-public:
-    ProgramFolder() : saved_(shell::App::Path()) { shell::App::setPath(dir_.path()); }
-    ~ProgramFolder() { shell::App::setPath(saved_); }
-    void copy(const QString& name) { QFile::copy(saved_ + "/" + name, dir_.path() + "/" + name); }
-    void write(const QString& name, const QByteArray& bytes)
-    {
-        QFile f(dir_.path() + "/" + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-
-private:
-    QString saved_;
-    QTemporaryDir dir_;
-};
 
 // The printed text is the only black on the form: the background picture has none.
 bool isInk(QRgb p) { return (p & 0xFFFFFF) == 0; }
@@ -223,9 +207,9 @@ TEST(FormSample, AMissingOrDamagedFileEndsTheProgramBeforeTheTextIsPrinted)
         ProgramFolder folder;
         for (const char* name : {"Flgrus.ico", "H_point.cur", "kro.bmp"})
             if (QLatin1String(name) != QLatin1String(c.file))
-                folder.copy(name);
+                ASSERT_TRUE(folder.copy(name));
         if (c.damaged)
-            folder.write(c.file, "not a picture");
+            ASSERT_TRUE(folder.write(c.file, "not a picture"));
         bool printed = true;
         bool windowShown = false;
         auto run = std::make_unique<ProgramRun>("formsample", [&] {
