@@ -27,6 +27,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "timings.h"
+
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -218,18 +220,6 @@ BENCHMARK(OfficeExport)->Iterations(10)->Repetitions(3)->UseManualTime()->Unit(b
 BENCHMARK(SheetlinkRefresh)->Iterations(10)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Keeps the medians to print the ratios after the table.
-class Ratios : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.aggregate_name == "median")
-                median[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> median;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -237,10 +227,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     shell::setUpApplication(app);
     shell::App::setPath(QStringLiteral(FORMSUITE_BIN_DIR));
-    benchmark::Initialize(&argc, argv);
-    Ratios reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& m = reporter.median;
+    bench::Timings timings;
+    bench::runBenchmarks(argc, argv, timings);
+    auto& m = timings.median;
     if (m.count("BareOffice") && m.count("PolarsheetWindow") && m.count("SheetlinkWindow"))
         std::printf("start to window, as a multiple of a bare office start and quit: polarsheet %.2f, sheetlink %.2f\n",
                     m["PolarsheetWindow"] / m["BareOffice"], m["SheetlinkWindow"] / m["BareOffice"]);

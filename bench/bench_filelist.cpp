@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "timings.h"
+
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
@@ -132,23 +134,6 @@ void scrollFileList(benchmark::State& state)
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    std::map<std::string, double> seconds; // milliseconds, microseconds for scrolling
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool wanted = run.repetitions > 1 ? run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
-                                                    : run.run_type == Run::RT_Iteration;
-            if (wanted)
-                seconds[run.run_name.function_name] = run.GetAdjustedRealTime(); // in the benchmark's unit
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -170,14 +155,8 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(name, fn)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
     benchmark::RegisterBenchmark("scroll_page/filelist", scrollFileList)
         ->UseRealTime()->Unit(benchmark::kMicrosecond)->Iterations(200)->Repetitions(3);
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::Timings timings;
+    bench::runBenchmarks(argc, argv, timings, {"--benchmark_enable_random_interleaving=true"});
 
     std::printf("\n%d files, platform %s\n", kFiles, qPrintable(QGuiApplication::platformName()));
     const std::pair<const char*, const char*> pairs[] = {
@@ -186,13 +165,11 @@ int main(int argc, char** argv)
         {"list_all/filelist", "list_all/qdir"},
     };
     for (const auto& [shellName, qtName] : pairs) {
-        const auto s = reporter.seconds.find(shellName);
-        const auto q = reporter.seconds.find(qtName);
-        if (s != reporter.seconds.end() && q != reporter.seconds.end())
-            std::printf("%-18s %8.1f ms, raw QDir %8.1f ms: %.2f times raw QDir's time\n", shellName, s->second,
-                        q->second, s->second / q->second);
+        double s, q;
+        if (bench::Timings::pair(timings.median, shellName, qtName, s, q))
+            std::printf("%-18s %8.1f ms, raw QDir %8.1f ms: %.2f times raw QDir's time\n", shellName, s, q, s / q);
     }
-    if (const auto s = reporter.seconds.find("scroll_page/filelist"); s != reporter.seconds.end())
+    if (const auto s = timings.median.find("scroll_page/filelist"); s != timings.median.end())
         std::printf("%-18s %8.1f us a page, repainted\n", "scroll_page", s->second);
     return 0;
 }

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "rawqt.h"
+#include "timings.h"
 
 namespace {
 
@@ -87,29 +88,6 @@ void gradientQt(benchmark::State& state)
 
 // Keeps the real time per iteration of each benchmark: the median of its repetitions, and
 // the fastest one, which on a busy machine is the one least disturbed by other work.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> median;
-    std::map<std::string, double> fastest;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string name = run.run_name.function_name;
-            const double seconds = run.GetAdjustedRealTime() / 1e6; // microseconds
-            if (run.run_type == Run::RT_Iteration) {
-                const auto f = fastest.find(name);
-                fastest[name] = f == fastest.end() ? seconds : std::min(f->second, seconds);
-                if (run.repetitions <= 1)
-                    median[name] = seconds;
-            } else if (run.aggregate_name == "median") {
-                median[name] = seconds;
-            }
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -119,28 +97,16 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("gradient_lines/shell", gradientShell)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("gradient_lines/qt", gradientQt)->UseRealTime()->Unit(benchmark::kMicrosecond);
-    // The defaults go before the user's arguments, which therefore win.
-    std::vector<char*> args{argv[0]};
-    std::string repetitions = "--benchmark_repetitions=20";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    args.push_back(repetitions.data());
-    args.push_back(interleaving.data());
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::Timings timings;
+    bench::runBenchmarks(argc, argv, timings,
+                         {"--benchmark_repetitions=20", "--benchmark_enable_random_interleaving=true"});
 
     std::printf("\nplatform %s, %d x %d, 4681 lines\n", qPrintable(QGuiApplication::platformName()), W, H);
-    for (const auto* kind : {&reporter.median, &reporter.fastest}) {
-        const auto s = kind->find("gradient_lines/shell");
-        const auto q = kind->find("gradient_lines/qt");
-        if (s == kind->end() || q == kind->end())
-            continue;
-        std::printf("gradient_lines %-8s shell %8.1f us, raw Qt %8.1f us: shell rate %.2f of raw Qt's\n",
-                    kind == &reporter.median ? "median" : "fastest", s->second * 1e6, q->second * 1e6,
-                    q->second / s->second);
+    for (const auto* kind : {&timings.median, &timings.fastest}) {
+        double s, q;
+        if (bench::Timings::pair(*kind, "gradient_lines/shell", "gradient_lines/qt", s, q))
+            std::printf("gradient_lines %-8s shell %8.1f us, raw Qt %8.1f us: shell rate %.2f of raw Qt's\n",
+                        kind == &timings.median ? "median" : "fastest", s, q, q / s);
     }
     return 0;
 }

@@ -38,6 +38,7 @@
 #include <string>
 
 #include "rawqt.h"
+#include "timings.h"
 
 namespace {
 
@@ -236,29 +237,6 @@ void frameQt(benchmark::State& state, bool wholeWindow)
     state.SetItemsProcessed(state.iterations());
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> median;
-    std::map<std::string, double> fastest;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string name = run.run_name.function_name;
-            const double seconds = run.GetAdjustedRealTime() / 1e6;
-            if (run.run_type == Run::RT_Iteration) {
-                const auto f = fastest.find(name);
-                fastest[name] = f == fastest.end() ? seconds : std::min(f->second, seconds);
-                if (run.repetitions <= 1)
-                    median[name] = seconds;
-            } else if (run.aggregate_name == "median") {
-                median[name] = seconds;
-            }
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -292,10 +270,8 @@ int main(int argc, char** argv)
     add("dance_frame/shell", frameShell);
     add("dance_frame/qt_box", [](benchmark::State& s) { frameQt(s, false); });
     add("dance_frame/qt_window", [](benchmark::State& s) { frameQt(s, true); });
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::Timings timings;
+    bench::runBenchmarks(argc, argv, timings);
 
     std::printf("\nplatform %s\n", qPrintable(QGuiApplication::platformName()));
     const std::pair<const char*, const char*> pairs[] = {
@@ -303,15 +279,12 @@ int main(int argc, char** argv)
         {"dance_tick/shell", "dance_tick/qt"},       {"dance_frame/shell", "dance_frame/qt_box"},
         {"dance_frame/shell", "dance_frame/qt_window"},
     };
-    for (const auto* kind : {&reporter.median, &reporter.fastest})
+    for (const auto* kind : {&timings.median, &timings.fastest})
         for (const auto& [shellName, qtName] : pairs) {
-            const auto s = kind->find(shellName);
-            const auto q = kind->find(qtName);
-            if (s == kind->end() || q == kind->end())
-                continue;
-            std::printf("%-8s %-22s shell %10.1f us, %-22s %10.1f us: shell rate %.2f, time %.2fx\n",
-                        kind == &reporter.median ? "median" : "fastest", shellName, s->second * 1e6, qtName,
-                        q->second * 1e6, q->second / s->second, s->second / q->second);
+            double s, q;
+            if (bench::Timings::pair(*kind, shellName, qtName, s, q))
+                std::printf("%-8s %-22s shell %10.1f us, %-22s %10.1f us: shell rate %.2f, time %.2fx\n",
+                            kind == &timings.median ? "median" : "fastest", shellName, s, qtName, q, q / s, s / q);
         }
     return 0;
 }

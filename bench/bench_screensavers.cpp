@@ -31,6 +31,7 @@
 #include <string>
 
 #include "rawqt.h"
+#include "timings.h"
 #include <vector>
 
 #include <unistd.h>
@@ -197,26 +198,6 @@ void ringsaverQt(benchmark::State& state)
 }
 
 // Keeps the real time per iteration of each benchmark (the median where repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter()
-        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular)
-    {
-    }
-    std::map<std::string, double> seconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool wanted = run.repetitions > 1 ? run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
-                                                    : run.run_type == Run::RT_Iteration;
-            if (wanted)
-                seconds[run.run_name.function_name] = run.GetAdjustedRealTime() / 1e6; // microseconds
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -235,24 +216,15 @@ int main(int argc, char** argv)
     };
     for (const auto& [name, fn] : loops)
         benchmark::RegisterBenchmark(name, fn)->UseRealTime()->Unit(benchmark::kMicrosecond)->Iterations(1000)->Repetitions(6);
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::Timings timings;
+    bench::runBenchmarks(argc, argv, timings, {"--benchmark_enable_random_interleaving=true"});
 
     std::printf("\nplatform %s, %d x %d\n", qPrintable(QGuiApplication::platformName()), W, H);
     for (const char* loop : {"linesaver_pass", "ringsaver_step"}) {
         const std::string base(loop);
-        const auto s = reporter.seconds.find(base + "/shell");
-        const auto q = reporter.seconds.find(base + "/qt");
-        if (s == reporter.seconds.end() || q == reporter.seconds.end())
-            continue;
-        std::printf("%-15s shell %8.1f us, raw Qt %8.1f us: shell rate %.2f of raw Qt's\n", loop, s->second * 1e6,
-                    q->second * 1e6, q->second / s->second);
+        double s, q;
+        if (bench::Timings::pair(timings.median, base + "/shell", base + "/qt", s, q))
+            std::printf("%-15s shell %8.1f us, raw Qt %8.1f us: shell rate %.2f of raw Qt's\n", loop, s, q, q / s);
     }
     return 0;
 }
