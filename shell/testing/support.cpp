@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QPaintEvent>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -75,6 +77,22 @@ bool ProgramFolder::write(const QString& name, const QByteArray& bytes) const
 bool ProgramFolder::remove(const QString& name) const
 {
     return QFile::remove(path_ + QLatin1Char('/') + name);
+}
+
+QRect scrollBarPart(QScrollBar* bar, QStyle::SubControl element)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, element, bar);
 }
 
 bool RepaintLog::eventFilter(QObject*, QEvent* event)

@@ -4,9 +4,13 @@
 #include <QByteArray>
 #include <QObject>
 #include <QRegion>
+#include <QRect>
 #include <QString>
+#include <QStyle>
 
 #include <functional>
+
+class QScrollBar;
 
 #include <ostream>
 #include <string>
@@ -51,6 +55,10 @@ private:
     QString saved_;
     QString path_;
 };
+
+// Where one element of a scroll bar lies (an arrow, the thumb, the groove, the track on
+// either side of the thumb), in the bar's own coordinates, as its style draws it now.
+QRect scrollBarPart(QScrollBar* bar, QStyle::SubControl element);
 
 // Collects what a widget repaints, once installed as its event filter.
 class RepaintLog : public QObject {

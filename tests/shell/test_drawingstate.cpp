@@ -96,8 +96,9 @@ TEST(DrawingState, TheFlushCoversEveryColumnOfAGradientAndOnlyABandAlongASlanted
     const QRgb background = toPixel(f.backColor()) & 0xFFFFFF;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) != background)
+            if ((image.pixel(x, y) & 0xFFFFFF) != background) {
                 ASSERT_TRUE(log.painted.contains(QPoint(x, y))) << "pixel " << x << "," << y << " not repainted";
+            }
     EXPECT_FALSE(log.painted.contains(QPoint(250, 50))) << "the two areas were merged into one box";
 
     // A diagonal across the form: the flushed area stays a band along it.

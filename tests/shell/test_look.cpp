@@ -5,6 +5,7 @@
 #include <shell.h>
 #include <style.h>
 #include <testing/programrun.h>
+#include <testing/support.h>
 
 #include <QApplication>
 #include <QFontInfo>
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -188,17 +188,8 @@ TEST_F(Look, AScrollBarShowsTheFocusAndItsThumbStandsOutFromTheGroove)
     ASSERT_FALSE(bar->hasFocus());
 
     // Where the thumb and the groove are, at rgbtest's start (Value 0 of 0 to 255).
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Vertical;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    option.subControls = QStyle::SC_All;
-    const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
-    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+    const QRect slider = shell::testing::scrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+    const QRect groove = shell::testing::scrollBarPart(bar, QStyle::SC_ScrollBarGroove);
     ASSERT_TRUE(slider.isValid());
     ASSERT_GT(groove.bottom() - slider.bottom(), 6) << "no empty groove below the thumb";
     const QPoint inThumb = slider.center();

@@ -190,12 +190,15 @@ TEST(CheckStyles, AMissingOrBadIconEndsTheProgramBeforeAnyWindowAppears)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramFolder folder;
-        if (c.mbx01)
+        if (c.mbx01) {
             ASSERT_TRUE(folder.copy("Mbx01.ico"));
-        if (c.mbx03)
+        }
+        if (c.mbx03) {
             ASSERT_TRUE(folder.copy("Mbx03.ico"));
-        if (!c.badMbx01.isEmpty())
+        }
+        if (!c.badMbx01.isEmpty()) {
             ASSERT_TRUE(folder.write("Mbx01.ico", c.badMbx01));
+        }
 
         // Whether a window is on screen while the error is reported.
         bool windowWhileReporting = true;

@@ -178,8 +178,9 @@ TEST(CursorPick, AMissingOrDamagedCursorEndsTheProgramBeforeTheWindowShows)
         SCOPED_TRACE(c.what);
         ProgramFolder folder;
         ASSERT_TRUE(folder.copy(c.copied));
-        if (c.damaged)
+        if (c.damaged) {
             ASSERT_TRUE(folder.write(c.damaged, QByteArray("\0\0\2\0\1\0garbage", 14)));
+        }
         bool windowWhileReporting = true;
         auto run = std::make_unique<ProgramRun>("cursorpick", [&] {
             auto& boxes = dynamic_cast<shell::testing::ScriptedMessageBoxes&>(shell::Program::current().messageBoxes());

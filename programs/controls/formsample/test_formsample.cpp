@@ -205,11 +205,14 @@ TEST(FormSample, AMissingOrDamagedFileEndsTheProgramBeforeTheTextIsPrinted)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.damaged ? " damaged" : " missing"));
         ProgramFolder folder;
-        for (const char* name : {"Flgrus.ico", "H_point.cur", "kro.bmp"})
-            if (QLatin1String(name) != QLatin1String(c.file))
+        for (const char* name : {"Flgrus.ico", "H_point.cur", "kro.bmp"}) {
+            if (QLatin1String(name) != QLatin1String(c.file)) {
                 ASSERT_TRUE(folder.copy(name));
-        if (c.damaged)
+            }
+        }
+        if (c.damaged) {
             ASSERT_TRUE(folder.write(c.file, "not a picture"));
+        }
         bool printed = true;
         bool windowShown = false;
         auto run = std::make_unique<ProgramRun>("formsample", [&] {

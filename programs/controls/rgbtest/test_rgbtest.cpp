@@ -1,9 +1,9 @@
 #include "Form1.h"
 
 #include <testing/programrun.h>
+#include <testing/support.h>
 
 #include <QScrollBar>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -58,17 +58,7 @@ protected:
     // The centre of one element of a scroll bar (an arrow, the thumb, the track on either side).
     static QPoint centreOf(QScrollBar* s, QStyle::SubControl element)
     {
-        QStyleOptionSlider opt;
-        opt.initFrom(s);
-        opt.subControls = QStyle::SC_All;
-        opt.orientation = Qt::Vertical;
-        opt.minimum = s->minimum();
-        opt.maximum = s->maximum();
-        opt.sliderPosition = s->sliderPosition();
-        opt.sliderValue = s->value();
-        opt.singleStep = s->singleStep();
-        opt.pageStep = s->pageStep();
-        return s->style()->subControlRect(QStyle::CC_ScrollBar, &opt, element, s).center();
+        return shell::testing::scrollBarPart(s, element).center();
     }
 
     // Counts the Change events of a bar from now on.

@@ -61,9 +61,10 @@ protected:
     void TearDown() override
     {
         run.reset();
-        if (started.helper != before.helper)
+        if (started.helper != before.helper) {
             EXPECT_TRUE(office::allGone({started.helper, started.office}, started.folder.toStdString()))
                 << "the office outlived the program";
+        }
     }
     sheetlink::frmOLE& main() { return run->form<sheetlink::frmOLE>(); }
     // Runs events until the condition holds; false after timeoutMs.

@@ -9,7 +9,6 @@
 
 #include <QLabel>
 #include <QScrollBar>
-#include <QStyleOptionSlider>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -53,17 +52,7 @@ protected:
     void arrowDown()
     {
         QScrollBar* s = bar();
-        QStyleOptionSlider opt;
-        opt.initFrom(s);
-        opt.subControls = QStyle::SC_All;
-        opt.orientation = Qt::Vertical;
-        opt.minimum = s->minimum();
-        opt.maximum = s->maximum();
-        opt.sliderPosition = s->sliderPosition();
-        opt.sliderValue = s->value();
-        opt.singleStep = s->singleStep();
-        opt.pageStep = s->pageStep();
-        run->clickAt(s, s->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddLine, s).center());
+        run->clickAt(s, shell::testing::scrollBarPart(s, QStyle::SC_ScrollBarAddLine).center());
     }
     // Where the cells of an n x n mosaic start, in pixels of the client area: each cell is
     // w x h twips from the outer size, so the grid runs past the client area.
