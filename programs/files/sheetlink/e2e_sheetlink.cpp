@@ -73,8 +73,9 @@ TEST(SheetLinkE2E, SplashFirstThenTheMainWindowThenTheSplashGoes)
         normal = pointerAt(display, m.left() + 8, m.top() + 8);
         return normal.name == "left_ptr";
     })) << "the pointer over the main window is \"" << normal.name << "\"";
-    if (stillWaiting)
+    if (stillWaiting) {
         EXPECT_NE(waiting.digest, normal.digest) << "no hourglass over the splash";
+    }
 
     // Both links show their pictures: the report's shaded header above, the chart's area below.
     const QImage shot = main.screenshot();
