@@ -1,11 +1,10 @@
 #include "calcsession.h"
 
 #include "errors.h"
+#include "paths.h"
 #include "runtime.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <csignal>
@@ -15,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +28,8 @@ CalcSession::Started g_lastStarted;
 QByteArray encodeField(const QString& field)
 {
     QByteArray out;
-    for (char c : field.toUtf8()) {
+    // A path's bytes go as they are, also where they are not UTF-8.
+    for (char c : encodePath(field)) {
         switch (c) {
         case '%': out += "%25"; break;
         case '\t': out += "%09"; break;
@@ -51,17 +52,19 @@ QString decodeField(const QByteArray& field)
             out += field[i];
         }
     }
-    return QString::fromUtf8(out);
+    return decodePath(out);
 }
 
 // The helper sits next to the programs; tests run from another folder and find it in the
-// programs' folder through App.Path.
-QString helperPath()
+// programs' folder through App.Path. The path is the folder's own bytes: a folder whose name
+// is not UTF-8 still holds the helper.
+QByteArray helperPath()
 {
-    for (const QString& folder : {QCoreApplication::applicationDirPath(), App::Path()}) {
-        const QFileInfo f(folder + QStringLiteral("/calcagent"));
-        if (f.isFile() && f.isExecutable())
-            return f.absoluteFilePath();
+    for (const QString& folder : {executableFolder(), App::Path()}) {
+        const QByteArray path = encodePath(folder + QStringLiteral("/calcagent"));
+        struct stat st {};
+        if (::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.constData(), X_OK) == 0)
+            return path;
     }
     return {};
 }
@@ -87,10 +90,9 @@ std::shared_ptr<CalcSession> CalcSession::acquire()
 
 void CalcSession::launch()
 {
-    const QString path = helperPath();
-    if (path.isEmpty())
+    const QByteArray program = helperPath();
+    if (program.isEmpty())
         raise(ErrorCode::CannotCreateObject, kServer);
-    const QByteArray program = QFileInfo(path).absoluteFilePath().toLocal8Bit();
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0)
         raise(ErrorCode::CannotCreateObject, kServer);

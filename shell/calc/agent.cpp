@@ -170,6 +170,40 @@ void closeDoc(Loaded& l)
     l.doc.clear();
 }
 
+bool isUtf8(const std::string& s)
+{
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = s[i];
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size())
+            return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += n;
+    }
+    return true;
+}
+
+// The office names files by Unicode text, so a path that is not UTF-8 (a folder named in
+// another encoding) is handed to it as a link of its own in the scratch folder.
+int links = 0;
+std::string officePath(const std::string& path)
+{
+    if (isUtf8(path))
+        return path;
+    // The link keeps the file's extension, by which the office also tells its type.
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    std::string extension = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(dot) : "";
+    if (!isUtf8(extension) || extension.size() > 16)
+        extension.clear();
+    const std::string link = g_office.scratchFile("book-" + std::to_string(++links) + extension);
+    if (symlink(path.c_str(), link.c_str()) != 0)
+        throw Error(Failure::NoFile, "нет файла " + path);
+    return link;
+}
+
 uno::Reference<lang::XComponent> document(const std::string& path)
 {
     struct stat st {};
@@ -187,7 +221,7 @@ uno::Reference<lang::XComponent> document(const std::string& path)
     uno::Sequence<beans::PropertyValue> args = props({prop("Hidden", uno::Any(true)), prop("ReadOnly", uno::Any(true))});
     uno::Reference<lang::XComponent> doc;
     try {
-        doc = g_office.desktop()->loadComponentFromURL(calc::fileUrl(path), "_blank", 0, args);
+        doc = g_office.desktop()->loadComponentFromURL(calc::fileUrl(officePath(path)), "_blank", 0, args);
     } catch (const uno::Exception& e) {
         throw Error(Failure::Call, "не удаётся загрузить документ " + path + ": " + utf8(e.Message));
     }

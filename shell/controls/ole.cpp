@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -28,6 +29,15 @@ std::function<void(const QUrl&)>& opener()
 {
     static std::function<void(const QUrl&)> open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return open;
+}
+
+// The document's address for the desktop: a name that is not UTF-8 goes as its bytes.
+QUrl fileUrl(const QString& path)
+{
+    const QByteArray bytes = encodePath(path);
+    if (bytes == path.toUtf8())
+        return QUrl::fromLocalFile(path);
+    return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"));
 }
 
 class OleWidget : public QWidget {
@@ -90,7 +100,7 @@ protected:
     {
         QWidget::mouseDoubleClickEvent(e);
         if (e->button() == Qt::LeftButton && !document.isEmpty())
-            opener()(QUrl::fromLocalFile(document));
+            opener()(fileUrl(document));
     }
 };
 
@@ -107,6 +117,7 @@ QAccessibleInterface* oleAsGraphic(const QString& className, QObject* object)
 // a replacement by rename the inode.
 struct Signature {
     bool exists = false;
+    bool regular = false;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
@@ -124,6 +135,7 @@ Signature signatureOf(const QString& path)
     struct stat st {};
     if (::stat(encodePath(path).constData(), &st) == 0) {
         s.exists = true;
+        s.regular = S_ISREG(st.st_mode);
         s.device = st.st_dev;
         s.inode = st.st_ino;
         s.size = st.st_size;
@@ -143,6 +155,7 @@ struct OLE::Link {
     QFileSystemWatcher watcher;
     QTimer settle;    // gathers the burst of notifications one save makes
     QTimer retry;     // a file caught half-written is rendered again a little later
+    QTimer poll;      // where the watcher cannot watch the file or its folder
     int retries = 0;
     Signature shown;
     bool busy = false;  // a refresh is being rendered
@@ -216,8 +229,11 @@ void OLE::CreateLink(const QString& sourceDoc, const QString& sourceItem)
     const auto item = parseLinkItem(sourceItem, &why);
     if (!item)
         raise(ErrorCode::InvalidPropertyValue, sourceItem);
-    const QString path = QFileInfo(systemPath(sourceDoc)).absoluteFilePath();
-    if (!QFileInfo(path).isFile())
+    // The path is checked by its bytes: Qt's own file names cannot carry a folder whose name
+    // is not UTF-8.
+    const QString named = systemPath(sourceDoc);
+    const QString path = QDir::isAbsolutePath(named) ? QDir::cleanPath(named) : QFileInfo(named).absoluteFilePath();
+    if (!signatureOf(path).regular)
         raise(ErrorCode::FileNotFound, path);
 
     auto link = std::make_unique<Link>();
@@ -337,8 +353,13 @@ void OLE::watch()
     l.settle.setInterval(60);
     l.retry.setSingleShot(true);
     l.retry.setInterval(400);
-    l.watcher.addPath(l.document);
-    l.watcher.addPath(QFileInfo(l.document).absolutePath());
+    const bool watched = l.watcher.addPath(l.document) && l.watcher.addPath(QFileInfo(l.document).absolutePath());
+    if (!watched) {
+        // Out of watches, or a name Qt cannot pass on: the file is looked at twice a second.
+        l.poll.setInterval(500);
+        QObject::connect(&l.poll, &QTimer::timeout, &l.poll, [this] { fileMayHaveChanged(); });
+        l.poll.start();
+    }
     QObject::connect(&l.watcher, &QFileSystemWatcher::fileChanged, &l.settle, [&l] { l.settle.start(); });
     QObject::connect(&l.watcher, &QFileSystemWatcher::directoryChanged, &l.settle, [&l] { l.settle.start(); });
     QObject::connect(&l.settle, &QTimer::timeout, &l.settle, [this] { fileMayHaveChanged(); });
@@ -351,7 +372,7 @@ void OLE::fileMayHaveChanged()
         return;
     Link& l = *link_;
     // A file replaced by rename is a new file: watch it again.
-    if (!l.watcher.files().contains(l.document) && QFileInfo::exists(l.document))
+    if (!l.poll.isActive() && !l.watcher.files().contains(l.document) && signatureOf(l.document).exists)
         l.watcher.addPath(l.document);
     const Signature now = signatureOf(l.document);
     if (!now.exists || now == l.shown)

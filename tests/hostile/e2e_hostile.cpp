@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -261,18 +262,43 @@ TEST(CommandLine, QtsOwnOptionsChangeNothing)
 
 // --- a program folder with a name of its own ----------------------------------------------------
 
+// checkstyles reads its icons itself; sheetlink has the spreadsheet office read its workbook
+// (through a helper found in the same folder) and watches it for changes.
 TEST(ProgramFolder, ANameThatIsNotUtf8AndHoldsABackslashStillHoldsTheFiles)
 {
-    const Row& row = programs.front();
-    if (!built(row.program))
-        GTEST_SKIP() << row.program << " is not built here";
     E2E_SKIP_UNLESS_READY(display());
-    e2e::TempDir dir("formsuite-hostile");
-    const fs::path folder = programFolder(dir.path() / "\xff\xfe папка\\bin", row);
-    e2e::App app(display(), (folder / row.program).string());
-    // The main window comes, not an error box.
-    e2e::Window w = app.waitForWindow("Состояния и стили флажка", 10000);
-    EXPECT_TRUE(app.windows().size() == 1) << app.output();
-    w.close();
-    EXPECT_EQ(app.waitForExit(), 0) << app.output();
+    struct Case {
+        const char* program;
+        const char* mainWindow;
+    } cases[] = {
+        {"checkstyles", "Состояния и стили флажка"},
+        {"sheetlink", "Элемент управления OLE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const auto row = std::find_if(programs.begin(), programs.end(),
+                                      [&](const Row& r) { return std::string(r.program) == c.program; });
+        ASSERT_NE(row, programs.end());
+        if (!built(row->program))
+            continue;
+        e2e::TempDir dir("formsuite-hostile");
+        const fs::path folder = programFolder(dir.path() / "\xff\xfe папка\\bin", *row);
+        e2e::App app(display(), (folder / row->program).string());
+        // The main window comes, alone, not an error box.
+        e2e::Window w = app.waitForWindow(c.mainWindow, 60000);
+        EXPECT_TRUE(e2e::waitUntil([&] { return app.windows().size() == 1; })) << app.output();
+        if (std::string(c.program) == "sheetlink") {
+            // The report's header as the workbook has it, then as the replaced workbook has it.
+            const QRect report(16, 16, 337, 105);
+            EXPECT_TRUE(e2e::waitUntil([&] { return e2e::pixelCount(w.screenshot(), qRgb(0xBD, 0xD7, 0xEE), report, 4) > 300; }));
+            const char* changed = std::getenv("FORMSUITE_CHANGED_BOOK");
+            ASSERT_TRUE(changed && *changed);
+            fs::copy_file(changed, folder / "new.ods");
+            fs::rename(folder / "new.ods", folder / "CPP.ODS");
+            EXPECT_TRUE(e2e::waitUntil([&] { return e2e::pixelCount(w.screenshot(), qRgb(0xC6, 0xEF, 0xCE), report, 4) > 300; }))
+                << "the change of the workbook did not show";
+        }
+        w.close();
+        EXPECT_EQ(app.waitForExit(), 0) << app.output();
+    }
 }
