@@ -1,5 +1,6 @@
 #include "files.h"
 #include "errors.h"
+#include "paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +77,7 @@ Entry openEntry(const QString& path)
         raise(ErrorCode::BadFileName, path);
     Entry e;
     e.path = path;
-    const QByteArray bytes = QFile::encodeName(path);
+    const QByteArray bytes = encodePath(path);
     const qsizetype slash = bytes.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : bytes.left(slash);
     e.name = slash < 0 ? bytes : bytes.mid(slash + 1);
@@ -149,7 +150,7 @@ FileIdentity fileIdentity(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    return identityAt(AT_FDCWD, QFile::encodeName(path).constData());
+    return identityAt(AT_FDCWD, encodePath(path).constData());
 }
 
 int32_t FileLen(const QString& path)
@@ -157,7 +158,7 @@ int32_t FileLen(const QString& path)
     if (path.isEmpty() || path.contains(QChar(0)))
         raise(ErrorCode::BadFileName, path);
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(encodePath(path).constData(), &st) != 0)
         raiseErrno(errno, path);
     if (S_ISDIR(st.st_mode))
         raise(ErrorCode::FileNotFound, path);
@@ -232,7 +233,7 @@ DIR* openFolder(const QString& folder)
 {
     if (folder.isEmpty() || folder.contains(QChar(0)))
         raise(ErrorCode::BadFileName, folder);
-    DIR* d = ::opendir(QFile::encodeName(folder).constData());
+    DIR* d = ::opendir(encodePath(folder).constData());
     if (!d) {
         const int error = errno;
         raiseErrno(error == ENOENT ? ENOTDIR : error, folder);
@@ -240,15 +241,11 @@ DIR* openFolder(const QString& folder)
     return d;
 }
 
-// The name as text; empty where it does not come back to the same bytes (such a file
-// could not be named again, so it is not listed).
+// The name as text that comes back to the same bytes, also where they are not UTF-8 (a
+// name written in another encoding), so the file can be named again.
 QString nameOf(const char* raw)
 {
-    const QString name = QFile::decodeName(raw);
-    for (const char* p = raw; *p; ++p)
-        if (static_cast<unsigned char>(*p) >= 0x80)
-            return QFile::encodeName(name) == QByteArray(raw) ? name : QString();
-    return name;
+    return decodePath(QByteArray(raw));
 }
 
 QStringList sorted(std::vector<Listed>& items)
@@ -361,6 +358,13 @@ QString absoluteFolder(const QString& path, const QString& base)
     return p;
 }
 
+bool readableFolder(const QString& path)
+{
+    const QByteArray p = encodePath(path);
+    struct stat st {};
+    return ::stat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(p.constData(), R_OK | X_OK) == 0;
+}
+
 // --- drives ------------------------------------------------------------------------------
 
 namespace {
@@ -383,7 +387,7 @@ QString unescapeMount(const std::string& field)
             out.push_back(field[i]);
         }
     }
-    return QFile::decodeName(out.c_str());
+    return decodePath(QByteArray(out.data(), qsizetype(out.size())));
 }
 
 std::vector<Mount> readMounts()
@@ -420,7 +424,7 @@ bool realFileSystem(const Mount& m)
 
 bool ready(const QString& path)
 {
-    const QByteArray p = QFile::encodeName(path);
+    const QByteArray p = encodePath(path);
     struct stat st {};
     struct statvfs vfs {};
     return ::stat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode) && ::statvfs(p.constData(), &vfs) == 0;

@@ -90,6 +90,9 @@ void sortNames(QStringList& names);
 // except for the root.
 QString absoluteFolder(const QString& path, const QString& base);
 
+// A folder that is there and can be listed and entered.
+bool readableFolder(const QString& path);
+
 // The drives: the mount points of the real, ready file systems ("/" first), as paths.
 QStringList mountedDrives();
 // The drive that holds path: the longest mount point above it.

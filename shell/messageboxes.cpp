@@ -1,4 +1,5 @@
 #include "messageboxes.h"
+#include "paths.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -13,12 +14,13 @@ namespace shell {
 
 int WindowMessageBoxes::ask(const QString& prompt, int buttons, const QString& title)
 {
-    QString text = prompt;
+    // A file name that is not UTF-8 shows its odd bytes as U+FFFD.
+    QString text = displayPath(prompt);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(title);
+    box.setWindowTitle(displayPath(title));
     box.setText(text);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);

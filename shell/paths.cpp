@@ -3,6 +3,7 @@
 #include "runtime.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -164,6 +165,27 @@ QString executableFolder()
         return slash == 0 ? QStringLiteral("/") : decodePath(file.left(slash));
     }
     return QCoreApplication::applicationDirPath();
+}
+
+QString currentFolder()
+{
+    char buffer[4096];
+    if (::getcwd(buffer, sizeof buffer))
+        return decodePath(QByteArray(buffer));
+    return QDir::currentPath();
+}
+
+QString displayPath(const QString& path)
+{
+    QString shown = path;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const char16_t c = shown[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < shown.size() && QChar::isLowSurrogate(shown[i + 1].unicode()))
+            ++i; // a character beyond the first plane
+        else if (c >= 0xDC80 && c <= 0xDCFF)
+            shown[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return shown;
 }
 
 QString systemPath(const QString& path)

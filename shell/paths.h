@@ -24,7 +24,13 @@ QString homeFolder();
 // The folder of the running executable, without a trailing separator ("/" stays "/").
 QString executableFolder();
 
+// The process's current folder, by its real bytes.
+QString currentFolder();
+
 QString decodePath(const QByteArray& bytes);
 QByteArray encodePath(const QString& path);
+
+// A path or name as it is shown: each byte that is not UTF-8 shows as U+FFFD.
+QString displayPath(const QString& path);
 
 } // namespace shell

@@ -1,8 +1,7 @@
 #include "dirlistbox.h"
 #include "namelist.h"
 #include "../files.h"
-
-#include <QDir>
+#include "../paths.h"
 
 namespace shell {
 
@@ -12,7 +11,7 @@ QWidget* DirListBox::create(QWidget* parent)
     widget_ = v;
     // What a screen reader calls the list, unless the form table names it.
     v->setAccessibleName(QStringLiteral("Папки"));
-    path_ = absoluteFolder(QDir::currentPath(), QStringLiteral("/"));
+    path_ = absoluteFolder(currentFolder(), QStringLiteral("/"));
     QStringList inside;
     try {
         inside = listSubfolders(path_);

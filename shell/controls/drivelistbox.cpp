@@ -1,8 +1,8 @@
 #include "drivelistbox.h"
 #include "../files.h"
+#include "../paths.h"
 
 #include <QComboBox>
-#include <QDir>
 
 namespace shell {
 
@@ -35,14 +35,13 @@ QWidget* DriveListBox::create(QWidget* parent)
     // table names it.
     c->setAccessibleName(QStringLiteral("Диск"));
     widget_ = c;
-    fill(driveOf(QDir::currentPath()));
+    fill(driveOf(currentFolder()));
     c->beforePopup = [this] { fill(drive_); };
     QObject::connect(c, &QComboBox::activated, c, [this, c](int index) {
         const QString chosen = c->itemText(index);
         fire([this, chosen] {
             // A drive unmounted since the list was read is not ready.
-            QDir dir(chosen);
-            if (driveOf(chosen) != chosen || !dir.exists() || !dir.isReadable()) {
+            if (driveOf(chosen) != chosen || !readableFolder(chosen)) {
                 fill(drive_);
                 raise(ErrorCode::DiskNotReady, chosen);
             }
@@ -79,9 +78,8 @@ void DriveListBox::setDrive(const QString& path)
     auto* c = live<QComboBox>();
     if (!c)
         return;
-    const QString folder = absoluteFolder(path, QDir::currentPath());
-    QDir dir(folder);
-    if (!dir.exists() || !dir.isReadable())
+    const QString folder = absoluteFolder(path, currentFolder());
+    if (!readableFolder(folder))
         raise(ErrorCode::DeviceUnavailable, folder);
     const QString chosen = driveOf(folder);
     const bool changed = chosen != drive_;

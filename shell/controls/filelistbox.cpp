@@ -1,7 +1,6 @@
 #include "filelistbox.h"
 #include "namelist.h"
-
-#include <QDir>
+#include "../paths.h"
 
 namespace shell {
 
@@ -11,7 +10,7 @@ QWidget* FileListBox::create(QWidget* parent)
     widget_ = v;
     // What a screen reader calls the list, unless the form table names it.
     v->setAccessibleName(QStringLiteral("Файлы"));
-    path_ = absoluteFolder(QDir::currentPath(), QStringLiteral("/"));
+    path_ = absoluteFolder(currentFolder(), QStringLiteral("/"));
     try {
         read(path_);
     } catch (const RuntimeError&) {

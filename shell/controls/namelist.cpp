@@ -1,4 +1,5 @@
 #include "namelist.h"
+#include "../paths.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -36,7 +37,7 @@ QVariant NameListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
     case Qt::ToolTipRole:
-        return names_[row];
+        return displayPath(names_[row]);
     case Qt::DecorationRole:
         if (size_t(row) < rows_.size() && !rows_[size_t(row)].icon.isNull())
             return rows_[size_t(row)].icon;

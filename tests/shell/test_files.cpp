@@ -273,29 +273,38 @@ TEST_F(Folder, ListingsKeepToRegularFilesAndTheFilters)
     ASSERT_TRUE(QFile::link(path("sub"), path("linksub")));
     ASSERT_TRUE(QFile::link(path("nowhere"), path("dangling.txt")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.txt")).constData(), 0644), 0);
-    // A name that is not UTF-8 cannot be named again as text: left out.
+    // A name that is not UTF-8 (written in another encoding) is listed, and named again by
+    // its own bytes.
     const QByteArray raw = QFile::encodeName(dir.path()) + "/bad\xff.txt";
-    ::close(::open(raw.constData(), O_CREAT | O_WRONLY, 0644));
+    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_EQ(::write(fd, "xyz", 3), 3);
+    ::close(fd);
+    const QString bad = decodePath("bad\xff.txt");
 
     const NamePattern all(u"*.*");
-    EXPECT_EQ(listFiles(dir.path(), all), QStringList({"A.txt", "b.txt", "c.bmp", "link.txt", "ro.txt"}));
-    EXPECT_EQ(listFiles(dir.path(), NamePattern(u"*.txt")), QStringList({"A.txt", "b.txt", "link.txt", "ro.txt"}));
+    EXPECT_EQ(listFiles(dir.path(), all), QStringList({"A.txt", "b.txt", bad, "c.bmp", "link.txt", "ro.txt"}));
+    EXPECT_EQ(listFiles(dir.path(), NamePattern(u"*.txt")), QStringList({"A.txt", "b.txt", bad, "link.txt", "ro.txt"}));
     FileFilter f;
     f.hidden = true;
-    EXPECT_EQ(listFiles(dir.path(), all, f), QStringList({".hidden", "A.txt", "b.txt", "c.bmp", "link.txt", "ro.txt"}));
+    EXPECT_EQ(listFiles(dir.path(), all, f), QStringList({".hidden", "A.txt", "b.txt", bad, "c.bmp", "link.txt", "ro.txt"}));
     f = {};
     f.readOnly = false;
-    EXPECT_EQ(listFiles(dir.path(), all, f), QStringList({"A.txt", "b.txt", "c.bmp", "link.txt"}));
+    EXPECT_EQ(listFiles(dir.path(), all, f), QStringList({"A.txt", "b.txt", bad, "c.bmp", "link.txt"}));
     f = {};
     f.normal = f.archive = false;
     EXPECT_TRUE(listFiles(dir.path(), all, f).isEmpty());
     f.archive = true;
-    EXPECT_EQ(listFiles(dir.path(), all, f).size(), 5);
+    EXPECT_EQ(listFiles(dir.path(), all, f).size(), 6);
 
     EXPECT_EQ(listSubfolders(dir.path()), QStringList({"linksub", "sub"}));
     EXPECT_EQ(errorOf([&] { listFiles(path("missing"), all); }), 76);
     EXPECT_EQ(errorOf([&] { listSubfolders(path("b.txt")); }), 76);
-    ::unlink(raw.constData()); // the temporary folder cannot name it either
+
+    EXPECT_EQ(displayPath(bad), u"bad\uFFFD.txt");
+    EXPECT_EQ(FileLen(path(bad)), 3);
+    EXPECT_EQ(GetAttr(path(bad)), vbArchive);
+    Kill(path(bad));
+    EXPECT_NE(::access(raw.constData(), F_OK), 0);
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -329,6 +330,49 @@ TEST_F(FileManager, DeleteAsksAndDeletesExactlyTheChosenFile)
     }
     // No to the read-only question left the file read-only.
     EXPECT_FALSE(QFileInfo(root + "/ro.txt").permission(QFile::WriteOwner));
+}
+
+// Names from another encoding (here Windows-1251, as old archives bring them) are not UTF-8:
+// they are listed with U+FFFD for each odd byte, and the file behind each is the one measured,
+// previewed, deleted or opened.
+TEST_F(FileManager, NamesInAnotherEncodingAreListedMeasuredPreviewedDeletedAndOpened)
+{
+    const QByteArray base = QFile::encodeName(root) + "/";
+    const auto create = [&](const QByteArray& name, const QByteArray& bytes) {
+        const int fd = ::open((base + name).constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    };
+    const QByteArray text = "\xcf\xf0\xe8\xe2\xe5\xf2.txt";          // "Привет.txt"
+    const QByteArray picture = "\xea\xe0\xf0\xf2\xe8\xed\xea\xe0.bmp"; // "картинка.bmp"
+    const QByteArray folder = "\xcf\xe0\xef\xea\xe0";                    // "Папка"
+    create(text, "привет");
+    create(picture, blueBmp());
+    ASSERT_EQ(::mkdir((base + folder).constData(), 0755), 0);
+    create(folder + "/inner.txt", "inner");
+    const auto shown = [](int odd, const char* rest) { return QString(odd, QChar(QChar::ReplacementCharacter)) + rest; };
+    run.reset();
+    run = ProgramRun::startForm<filemanager::Form1>("filemanager");
+
+    ASSERT_TRUE(rows("File1").contains(shown(6, ".txt")));
+    clickFile(shown(6, ".txt"));
+    EXPECT_EQ(label(), size(QByteArray("привет").size()));
+    clickFile(shown(8, ".bmp"));
+    EXPECT_EQ(label(), size(blueBmp().size()));
+    EXPECT_EQ(preview().pixel(0, 0) & 0xFFFFFF, 0x0000FFu);
+
+    clickFile(shown(6, ".txt"));
+    run->boxes().answer(shell::vbYes);
+    run->click("Command2");
+    ASSERT_EQ(run->boxes().shown.size(), 1u);
+    EXPECT_NE(::access((base + text).constData(), F_OK), 0) << "the file is still there";
+    EXPECT_EQ(::access((base + picture).constData(), F_OK), 0) << "the other file went too";
+    EXPECT_FALSE(rows("File1").contains(shown(6, ".txt")));
+
+    clickRow("Dir1", shown(5, ""), true);
+    EXPECT_EQ(rows("File1"), QStringList({"inner.txt"}));
+    EXPECT_FALSE(run->ended());
 }
 
 TEST_F(FileManager, AFileReplacedWhileTheQuestionIsOpenIsNotDeleted)
