@@ -16,7 +16,7 @@ namespace shell {
 
 struct Recordset::Queries {
     explicit Queries(const QSqlDatabase& db)
-        : first(db), last(db), next(db), previous(db), previousOrAt(db), at(db), insert(db), update(db), remove(db)
+        : first(db), last(db), next(db), previous(db), previousOrAt(db), at(db), insert(db), remove(db)
     {
     }
     QSqlQuery first, last, next, previous, previousOrAt, at, insert, update, remove;
@@ -133,6 +133,7 @@ void Recordset::prepare()
     QStringList quoted;
     for (const QString& f : fields_)
         quoted << quoteIdentifier(f);
+    quotedFields_ = quoted;
     columnList_ = quoted.join(QStringLiteral(", "));
     const QString t = quoteIdentifier(table_);
     const QString id = rowid_;
@@ -145,13 +146,9 @@ void Recordset::prepare()
     prepareOrFail(q_->previousOrAt, select + QStringLiteral("WHERE %1 <= ? ORDER BY %1 DESC LIMIT 1").arg(id));
     prepareOrFail(q_->at, select + QStringLiteral("WHERE %1 = ?").arg(id));
     QStringList marks;
-    QStringList sets;
-    for (const QString& f : quoted) {
+    for (int i = 0; i < quoted.size(); ++i)
         marks << QStringLiteral("?");
-        sets << f + QStringLiteral(" = ?");
-    }
     prepareOrFail(q_->insert, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, columnList_, marks.join(QStringLiteral(", "))));
-    prepareOrFail(q_->update, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(t, sets.join(QStringLiteral(", ")), id));
     prepareOrFail(q_->remove, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t, id));
 }
 
@@ -237,6 +234,7 @@ void Recordset::setValue(const QString& field, const QVariant& v)
         buffer_[i] = QStringLiteral("");
     else
         buffer_[i] = v;
+    changed_[size_t(i)] = true;
 }
 
 void Recordset::requireWritable() const
@@ -274,6 +272,7 @@ void Recordset::edit()
     if (!onRecord_)
         raise(ErrorCode::NoCurrentRecord);
     buffer_ = current_;
+    changed_.assign(size_t(fields_.size()), false);
     mode_ = EditMode::Edit;
 }
 
@@ -284,6 +283,7 @@ void Recordset::addNew()
     beforeNew_ = {onRecord_, bof_, eof_, key_};
     mode_ = EditMode::AddNew;
     buffer_ = QVariantList(fields_.size());
+    changed_.assign(size_t(fields_.size()), false);
     notify();
 }
 
@@ -322,15 +322,27 @@ void Recordset::update()
         raise(ErrorCode::InvalidCall);
     if (mode_ == EditMode::Edit) {
         write([this] {
-            QSqlQuery& q = q_->update;
-            for (int i = 0; i < fields_.size(); ++i)
-                q.bindValue(i, buffer_.value(i));
-            q.bindValue(int(fields_.size()), key_);
+            // Only the fields set since Edit; with none, the record is still written to (a
+            // field to itself), so that a record deleted meanwhile is told all the same.
+            QStringList sets;
+            QVariantList values;
+            for (int i = 0; i < fields_.size(); ++i) {
+                if (changed_[size_t(i)]) {
+                    sets << quotedFields_[i] + QStringLiteral(" = ?");
+                    values << buffer_.value(i);
+                }
+            }
+            if (sets.isEmpty())
+                sets << quotedFields_[0] + QStringLiteral(" = ") + quotedFields_[0];
+            QSqlQuery q(QSqlDatabase::database(connection_, false));
+            prepareOrFail(q, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                 .arg(quoteIdentifier(table_), sets.join(QStringLiteral(", ")), rowid_));
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            q.addBindValue(key_);
             if (!q.exec())
                 fail(q, table_);
-            const int changed = q.numRowsAffected();
-            q.finish();
-            if (changed == 0)
+            if (q.numRowsAffected() == 0)
                 raise(ErrorCode::RecordDeleted, table_);
         });
         mode_ = EditMode::None;
@@ -496,6 +508,9 @@ void Recordset::findFirst(const QString& criteria)
 {
     // The criteria are read first: a syntax error leaves everything as it was.
     const ParsedCriteria parsed = parseCriteria(criteria, fields_);
+    // Leaving a new record nobody filled in goes back to the record before it: the bound
+    // boxes must show that one, found or not.
+    const bool leftNew = mode_ == EditMode::AddNew;
     leave();
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     prepareOrFail(q, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %1 LIMIT 1")
@@ -503,7 +518,7 @@ void Recordset::findFirst(const QString& criteria)
     for (const QVariant& v : parsed.values)
         q.addBindValue(v);
     noMatch_ = !take(q);
-    if (!noMatch_)
+    if (!noMatch_ || leftNew)
         notify();
 }
 

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSqlQuery;
 
@@ -115,6 +116,7 @@ private:
     QStringList fields_;
     QString rowid_;        // the name through which the rowid is read
     QString columnList_;   // the quoted field names, comma-separated
+    QStringList quotedFields_;
     Options options_;
     std::unique_ptr<Queries> q_;
 
@@ -128,6 +130,9 @@ private:
 
     EditMode mode_ = EditMode::None;
     QVariantList buffer_;
+    // The fields set since Edit: an update writes only those, so that what another copy of
+    // the program saved meanwhile in the other fields stays.
+    std::vector<bool> changed_;
     // Where AddNew started, to come back to.
     struct Saved {
         bool onRecord, bof, eof;

@@ -247,6 +247,29 @@ TEST(Recordset, ASecondRecordSetSeesSavedRecordsWhenItMoves)
     EXPECT_EQ(db.rows(), (std::vector<Row>{{"1", ""}}));
 }
 
+TEST(Recordset, AnUpdateWritesOnlyTheFieldsItSetAndKeepsWhatAnotherCopySavedMeanwhile)
+{
+    Db db(std::vector<Row>{{"1", "x"}});
+    Recordset mine(db.path, "t");
+    Recordset theirs(db.path, "t");
+    // Both read the record; the other copy saves b, then this one saves a.
+    theirs.edit();
+    theirs.setValue("b", "theirs");
+    theirs.update();
+    mine.edit();
+    mine.setValue("a", "mine");
+    mine.update();
+    EXPECT_EQ(db.rows(), (std::vector<Row>{{"mine", "theirs"}}));
+    EXPECT_EQ(mine.value("b").toString(), "theirs"); // read back after the save
+    // An update that set nothing writes nothing, and still finds a record deleted meanwhile.
+    mine.edit();
+    mine.update();
+    EXPECT_EQ(db.rows(), (std::vector<Row>{{"mine", "theirs"}}));
+    theirs.deleteRecord();
+    mine.edit();
+    EXPECT_EQ(errorOf([&] { mine.update(); }), 3167);
+}
+
 TEST(Recordset, WaitsForAnotherWritersLock)
 {
     Db db(std::vector<Row>{{"1", ""}});

@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 
 using shell::testing::ProgramRun;
@@ -187,6 +189,27 @@ TEST_F(Students, ArrowsBrowseAndStopAtEitherEnd)
     EXPECT_EQ(shown(), kFirst);
     EXPECT_TRUE(run->boxes().shown.empty());
     EXPECT_EQ(rows().size(), 12u);
+}
+
+// A search leaves a new record that nobody filled in: the record before it is current again,
+// and the boxes must show it, found or not, or the next save or delete would hit a record
+// that is not on screen.
+TEST_F(Students, AFailedSearchFromANewRecordShowsTheRecordThatIsCurrentAgain)
+{
+    start();
+    arrow(2);
+    run->click("Command1");
+    ASSERT_EQ(shown(), Row({"", "", "", ""}));
+    retype("Text5", "Никто");
+    run->click("Command4");
+    ASSERT_EQ(run->boxes().shown.size(), 1u);
+    EXPECT_EQ(run->boxes().shown[0].prompt, "Запись не найдена");
+    EXPECT_EQ(shown(), kSecond);
+    run->click("Command2");
+    const std::vector<Row> left = rows();
+    EXPECT_EQ(left.size(), 11u);
+    EXPECT_TRUE(std::find(left.begin(), left.end(), kSecond) == left.end()) << "the record deleted is not the one shown";
+    EXPECT_TRUE(std::find(left.begin(), left.end(), kFirst) != left.end());
 }
 
 TEST_F(Students, CreateTypeAndSaveAddsTheRecordAndKeepsItOnScreen)
