@@ -199,14 +199,20 @@ QString systemPath(const QString& path)
         const bool inFolder = !folder.isEmpty() && path.startsWith(folder)
                               && (path.size() == folder.size() || folder.endsWith(QLatin1Char('/'))
                                   || path[folder.size()] == u'\\' || path[folder.size()] == u'/');
+        const QString rest = inFolder ? path.mid(folder.size()) : QString();
+        // The program's own literal after its folder: "\Cpp.bmp".
+        const bool literal = inFolder && (rest.isEmpty() || rest.startsWith(QLatin1Char('\\')));
         struct stat st {};
-        if (inFolder)
-            p = joined(folder, converted(path.mid(folder.size())));
+        if (literal)
+            p = joined(folder, converted(rest));
         // A full path that names something as it is written is a real path (the file
-        // manager's folder and file names, say), whatever characters it holds.
+        // manager's folder and file names, say, also inside the program folder), whatever
+        // characters it holds.
         else if (path.startsWith(QLatin1Char('/')) && path.contains(QLatin1Char('\\'))
                  && ::lstat(encodePath(path).constData(), &st) == 0)
             p = path;
+        else if (inFolder)
+            p = joined(folder, converted(rest));
         else
             p = converted(path);
     }

@@ -16,7 +16,7 @@ QWidget* FileListBox::create(QWidget* parent)
     } catch (const RuntimeError&) {
         // The current folder cannot be read: the list starts empty.
     }
-    v->onCurrentChanged = [this](int) { fire(onClick); };
+    v->onChoose = [this](int) { fire(onClick); };
     return v;
 }
 

@@ -89,9 +89,23 @@ NameListView::NameListView(QWidget* parent) : QListView(parent), model_(new Name
     // A row the user selects (a click, the arrow keys); the focus alone makes a row current
     // without selecting it, and that is no choice.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this](const QItemSelection& selected) {
-        if (!quiet_ && onCurrentChanged && !selected.indexes().isEmpty())
-            onCurrentChanged(selected.indexes().first().row());
+        if (quiet_ || selected.indexes().isEmpty())
+            return;
+        pressSelected_ = true;
+        if (onChoose)
+            onChoose(selected.indexes().first().row());
     });
+    // A click on the row that was selected already chooses it again.
+    connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (!pressSelected_ && index.isValid() && selectionModel()->isSelected(index) && onChoose)
+            onChoose(index.row());
+    });
+}
+
+void NameListView::mousePressEvent(QMouseEvent* event)
+{
+    pressSelected_ = false;
+    QListView::mousePressEvent(event);
 }
 
 int NameListView::currentRow() const

@@ -47,15 +47,18 @@ public:
 
     // Double-click or Enter on a row.
     std::function<void(int row)> onOpen;
-    // The user selected another row.
-    std::function<void(int row)> onCurrentChanged;
+    // The user chose a row: selected another one (a click, the arrow keys), or clicked the
+    // selected one again.
+    std::function<void(int row)> onChoose;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     NameListModel* model_;
     bool quiet_ = false;
+    bool pressSelected_ = false; // the last mouse press selected a row
 };
 
 // Folder pictures drawn here: an open one for the folders on the way down, a closed one

@@ -227,6 +227,11 @@ TEST(HostilePaths, OnlyTheProgramsOwnSeparatorsAreConverted)
         EXPECT_EQ(systemPath(real), real);
         EXPECT_EQ(LoadPicture(real).image().size(), QSize(16, 16));
         EXPECT_EQ(systemPath(decodePath(f.at("x\\b.ico"))), decodePath(f.at("x/b.ico")));
+        // Also where the file lies in the program folder: a path built with "/" is no literal.
+        AppPathScope folder(decodePath(f.at("")).chopped(1));
+        EXPECT_EQ(systemPath(real), real);
+        EXPECT_EQ(LoadPicture(real).image().size(), QSize(16, 16));
+        EXPECT_EQ(systemPath(App::Path() + "\\a.ico"), App::Path() + "/a.ico");
     }
     EnvScope home("HOME", "/home/c\\d");
     EXPECT_EQ(systemPath("C:\\Polar.bmp"), "/home/c\\d/Polar.bmp");

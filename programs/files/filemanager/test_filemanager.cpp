@@ -375,6 +375,20 @@ TEST_F(FileManager, NamesInAnotherEncodingAreListedMeasuredPreviewedDeletedAndOp
     EXPECT_FALSE(run->ended());
 }
 
+// The list raises Click for a click on the row that is selected already, not only when the
+// selection moves: after "Нет" cleared the label, the same file can be measured again.
+TEST_F(FileManager, ClickingTheSelectedFileAgainShowsItsSizeAgain)
+{
+    clickFile("notes.txt");
+    ASSERT_EQ(label(), size(1234));
+    run->boxes().answer(shell::vbNo);
+    run->click("Command2");
+    ASSERT_EQ(label(), "");
+    clickFile("notes.txt");
+    EXPECT_EQ(label(), size(1234));
+    EXPECT_TRUE(exists("notes.txt"));
+}
+
 TEST_F(FileManager, AFileReplacedWhileTheQuestionIsOpenIsNotDeleted)
 {
     clickFile("notes.txt");
