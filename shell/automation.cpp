@@ -61,8 +61,8 @@ Object Object::get(const QString& member) const
 
 AutoValue Object::call(const QString& member) const
 {
-    if (!d_)
-        raise(ErrorCode::ObjectRequired);
+    if (!d_) // Nothing: no object was ever set, or it was let go
+        raise(ErrorCode::ObjectVariableNotSet, member);
     return d_->invoke(member);
 }
 

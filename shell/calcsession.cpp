@@ -8,10 +8,17 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -70,6 +77,45 @@ QByteArray helperPath()
 }
 
 const QString kServer = QStringLiteral("Calc.Application");
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    ::remove(path);
+    return 0;
+}
+
+// A helper that was killed could not clear up after its office (which its death ended): the
+// office's folder, named after the helper, and the pipes listed in it are removed here. Only
+// what is ours: folders and sockets of this user, pipes of the office's own kind in /tmp.
+void clearUpAfter(pid_t helper)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = tmp && *tmp ? tmp : "/tmp";
+    const std::string prefix = "formsuite-calc-" + std::to_string(helper) + "-";
+    const std::string pipes = "/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_";
+    DIR* d = ::opendir(base.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> folders;
+    while (const dirent* e = ::readdir(d))
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
+            folders.push_back(base + "/" + e->d_name);
+    ::closedir(d);
+    for (const std::string& folder : folders) {
+        struct stat st {};
+        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
+            continue;
+        std::ifstream list(folder + "/sockets");
+        std::string path;
+        while (std::getline(list, path)) {
+            struct stat s {};
+            if (path.rfind(pipes, 0) == 0 && path.find('/', pipes.size()) == std::string::npos
+                && ::lstat(path.c_str(), &s) == 0 && S_ISSOCK(s.st_mode) && s.st_uid == getuid())
+                ::unlink(path.c_str());
+        }
+        ::nftw(folder.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+}
 
 } // namespace
 
@@ -187,8 +233,9 @@ void CalcSession::end(bool failWaiting)
     }
     if (pid_ > 0) {
         bool gone = false;
+        int status = 0;
         for (int i = 0; i < 500 && !gone; ++i) {
-            const pid_t r = waitpid(pid_, nullptr, WNOHANG);
+            const pid_t r = waitpid(pid_, &status, WNOHANG);
             gone = r == pid_ || (r < 0 && errno == ECHILD);
             if (!gone)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -196,7 +243,7 @@ void CalcSession::end(bool failWaiting)
         if (!gone) {
             ::kill(pid_, SIGTERM);
             for (int i = 0; i < 200 && !gone; ++i) {
-                const pid_t r = waitpid(pid_, nullptr, WNOHANG);
+                const pid_t r = waitpid(pid_, &status, WNOHANG);
                 gone = r == pid_ || (r < 0 && errno == ECHILD);
                 if (!gone)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -204,8 +251,11 @@ void CalcSession::end(bool failWaiting)
         }
         if (!gone) {
             ::kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+            waitpid(pid_, &status, 0);
         }
+        // A helper that ended by a signal (killed, crashed) left its office's files.
+        if (WIFSIGNALED(status))
+            clearUpAfter(pid_);
         pid_ = 0;
     }
     if (failWaiting)
@@ -310,6 +360,9 @@ void CalcSession::answerWaiting(const QByteArray& line)
 bool CalcSession::tryRequest(const QStringList& fields, QStringList* answer, QString* failure, int timeoutMs)
 {
     answer->clear();
+    // The helper answers in the order of the requests: first those sent earlier for later,
+    // then this one. A request that an earlier one's answer makes meanwhile comes after it.
+    size_t ahead = waiting_.size();
     if (!send(fields, failure))
         return false;
     QElapsedTimer clock;
@@ -321,8 +374,8 @@ bool CalcSession::tryRequest(const QStringList& fields, QStringList* answer, QSt
             *failure = QStringLiteral("call\tthe office did not answer");
             return false;
         }
-        // Answers to requests sent earlier for later come first.
-        if (!waiting_.empty()) {
+        if (ahead > 0 && !waiting_.empty()) {
+            --ahead;
             answerWaiting(reply);
             continue;
         }

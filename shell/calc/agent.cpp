@@ -340,6 +340,13 @@ std::vector<std::string> handle(const std::vector<std::string>& f)
             g_office.start();
         return {"ok", std::to_string(g_office.pid()), g_office.folder()};
     }
+    if (g_office.lost()) {
+        // A link stays live: an office that died is started again for the next picture.
+        g_docs.clear();
+        if (cmd == "quit")
+            return {"ok"};
+        g_office.start();
+    }
     if (!g_office.running())
         throw Error(Failure::Call, "the office is not running");
     if (cmd == "pi")

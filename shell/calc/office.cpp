@@ -188,7 +188,9 @@ void Office::start(int timeoutMs)
     program_ = findOffice();
 
     const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/formsuite-calc-XXXXXX";
+    // The folder is named after this helper, so that the program can clear up after a helper
+    // that was killed before it could (see the program's side of the session).
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/formsuite-calc-" + std::to_string(getpid()) + "-XXXXXX";
     if (!mkdtemp(templ.data()))
         throw Error(Failure::NoOffice, "cannot make the office's folder: " + std::string(std::strerror(errno)));
     base_ = templ;
@@ -238,6 +240,7 @@ void Office::start(int timeoutMs)
             remote_.set(x, uno::UNO_QUERY_THROW);
             desktop_ = frame::Desktop::create(remote_);
             sockets_ = listeningSockets(pid_);
+            recordSockets();
             return;
         } catch (const connection::NoConnectException&) {
         } catch (const uno::Exception& e) {
@@ -250,6 +253,19 @@ void Office::start(int timeoutMs)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+bool Office::lost()
+{
+    if (pid_ <= 0 || waitpid(pid_, nullptr, WNOHANG) != pid_)
+        return false;
+    // The bridge went down with it; our references only need letting go.
+    desktop_.clear();
+    remote_.clear();
+    ::kill(-pid_, SIGKILL); // anything it left in its group
+    pid_ = 0;
+    kill(); // the pipes and the folder
+    return true;
 }
 
 void Office::terminate()
@@ -293,6 +309,16 @@ void Office::kill()
         unlink(path.c_str());
     sockets_.clear();
     removeFolder();
+}
+
+void Office::recordSockets() const
+{
+    // The office's pipes, for whoever clears up if this helper cannot.
+    std::ofstream list(base_ + "/sockets");
+    for (const std::string& path : sockets_)
+        list << path << '\n';
+    if (!pipe_.empty())
+        list << "/tmp/OSL_PIPE_" << getuid() << "_" << pipe_ << '\n';
 }
 
 void Office::removeFolder()

@@ -38,6 +38,9 @@ public:
     // timeoutMs. Throws Error(NoOffice) when any of it fails.
     void start(int timeoutMs = 30000);
     bool running() const { return pid_ > 0; }
+    // True once when the office has ended on its own (killed, crashed): it is reaped and its
+    // folder and pipes removed, so that it can be started again.
+    bool lost();
     pid_t pid() const { return pid_; }
 
     css::uno::Reference<css::uno::XComponentContext> context() const { return remote_; }
@@ -55,6 +58,7 @@ public:
 private:
     void spawn();
     void removeFolder();
+    void recordSockets() const;
 
     std::string program_;
     std::string base_;

@@ -3,6 +3,7 @@
 #include "../calcsession.h"
 #include "../linkitem.h"
 #include "../paths.h"
+#include "../program.h"
 #include "../units.h"
 
 #include <QAccessible>
@@ -44,7 +45,7 @@ class OleWidget : public QWidget {
 public:
     using QWidget::QWidget;
     QImage picture;
-    int mode = 2;
+    int mode = 0;
     int border = 1;
     QString document;
 
@@ -179,7 +180,7 @@ QWidget* OLE::create(QWidget* parent)
     auto* w = new OleWidget(parent);
     w->setFocusPolicy(Qt::StrongFocus);
     w->setAccessibleName(QStringLiteral("Объект OLE"));
-    w->mode = 2;
+    w->mode = 0; // clip, as a new container starts
     widget_ = w;
     return w;
 }
@@ -192,7 +193,7 @@ void OLE::release()
 int OLE::sizeMode()
 {
     auto* w = live<OleWidget>();
-    return w ? w->mode : 2;
+    return w ? w->mode : 0;
 }
 
 void OLE::setSizeMode(int mode)
@@ -321,7 +322,7 @@ void OLE::render(bool raising)
         }
         link_->shown = before;
         if (std::exchange(link_->again, false))
-            fileMayHaveChanged();
+            checkFile();
     });
 }
 
@@ -357,13 +358,20 @@ void OLE::watch()
     if (!watched) {
         // Out of watches, or a name Qt cannot pass on: the file is looked at twice a second.
         l.poll.setInterval(500);
-        QObject::connect(&l.poll, &QTimer::timeout, &l.poll, [this] { fileMayHaveChanged(); });
+        QObject::connect(&l.poll, &QTimer::timeout, &l.poll, [this] { checkFile(); });
         l.poll.start();
     }
     QObject::connect(&l.watcher, &QFileSystemWatcher::fileChanged, &l.settle, [&l] { l.settle.start(); });
     QObject::connect(&l.watcher, &QFileSystemWatcher::directoryChanged, &l.settle, [&l] { l.settle.start(); });
-    QObject::connect(&l.settle, &QTimer::timeout, &l.settle, [this] { fileMayHaveChanged(); });
-    QObject::connect(&l.retry, &QTimer::timeout, &l.retry, [this] { fileMayHaveChanged(); });
+    QObject::connect(&l.settle, &QTimer::timeout, &l.settle, [this] { checkFile(); });
+    QObject::connect(&l.retry, &QTimer::timeout, &l.retry, [this] { checkFile(); });
+}
+
+void OLE::checkFile()
+{
+    // As a timer's tick: it waits while a handler runs, and a run-time error on the way (the
+    // helper gone and the office not to be started again) is reported as every other one.
+    Program::current().dispatchTick(this, [this] { fileMayHaveChanged(); });
 }
 
 void OLE::fileMayHaveChanged()

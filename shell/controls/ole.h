@@ -27,8 +27,8 @@ public:
     int sizeMode();
     void setSizeMode(int mode);
     // Links to the document and its item ("Отчет!R1C1:R6C5", "Диаграмма"), starting the
-    // office if none runs. A missing document is error 53, a bad or missing item 440, no
-    // office 429.
+    // office if none runs. A missing document is error 53, a malformed item 380, an item
+    // the document lacks 440, no office 429.
     void CreateLink(const QString& sourceDoc, const QString& sourceItem = {});
     QString sourceDoc();
     QString sourceItem();
@@ -54,6 +54,7 @@ private:
     // Renders the item: at once, raising its errors, or (for a refresh) in the background.
     void render(bool raising);
     bool showAnswer(const QStringList& answer, qreal ratio);
+    void checkFile();
     void fileMayHaveChanged();
     void watch();
 

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <unistd.h>
 
 using shell::CalcSession;
@@ -200,6 +201,47 @@ TEST_F(SheetLink, TheLinksFollowTheFileWrittenInPlaceOrReplacedWithinTwoSeconds)
     std::printf("shown after %lld ms (in place), %lld ms (replaced)\n", (long long)inPlace, (long long)replaced);
 }
 
+// The office or the helper between the program and it may die while the program runs: an
+// office is started again for the next change, and a helper that cannot be started again is
+// the run-time error (the program must not crash), with nothing of the dead ones left behind.
+TEST_F(SheetLink, AnOfficeThatDiesIsStartedAgainAndADeadHelperIsTheRunTimeErrorWithNothingLeft)
+{
+    ASSERT_TRUE(folder.copy("CPP.ODS"));
+    QFile changedFile(QStringLiteral(FORMSUITE_CHANGED_BOOK));
+    ASSERT_TRUE(changedFile.open(QIODevice::ReadOnly));
+    const QByteArray changed = changedFile.readAll();
+    start();
+    ASSERT_FALSE(run->ended());
+    auto showsChanged = [&] { return count(main().OLE1.linkedPicture(), kChangedHead) > 100; };
+
+    // The office killed: the next change of the file is shown all the same, by a new office;
+    // the dead one's folder and pipes are gone.
+    const auto firstSockets = office::socketsOf(started.office);
+    ASSERT_EQ(::kill(started.office, SIGKILL), 0);
+    EXPECT_TRUE(office::allGone({started.office}, {}, 5000));
+    ASSERT_TRUE(folder.write("CPP.ODS", changed));
+    EXPECT_TRUE(waitFor(showsChanged, 30000)) << "the link stopped following the file";
+    EXPECT_TRUE(office::allGone({started.office}, started.folder.toStdString(), 5000, firstSockets));
+    const auto offices = office::childrenOf(started.helper, "soffice.bin");
+    ASSERT_EQ(offices.size(), 1u);
+    const pid_t second = offices[0];
+    const std::string secondFolder = office::folderOf(second);
+    const auto secondSockets = office::socketsOf(second);
+    ASSERT_FALSE(secondFolder.empty());
+
+    // The helper killed, and no helper to start again: the next change ends the program with
+    // the run-time error; the office that the helper's death ended leaves nothing behind.
+    ASSERT_TRUE(folder.remove("calcagent"));
+    ASSERT_EQ(::kill(started.helper, SIGKILL), 0);
+    ASSERT_TRUE(folder.write("CPP.ODS", QByteArray(changed).append('\0')));
+    EXPECT_TRUE(waitFor([&] { return run->ended(); }, 10000));
+    EXPECT_EQ(run->exitCode(), 1);
+    ASSERT_FALSE(run->boxes().shown.empty());
+    EXPECT_TRUE(run->boxes().shown.back().prompt.startsWith("Ошибка 429")) << run->boxes().shown.back().prompt.toStdString();
+    EXPECT_TRUE(office::allGone({started.helper, second}, secondFolder, 10000, secondSockets))
+        << "the killed helper's office, folder or pipes were left";
+}
+
 TEST_F(SheetLink, NoWorkbookOrNoOfficeEndsTheProgramWithTheSplashAndHourglassStillUp)
 {
     struct Case {
@@ -289,5 +331,7 @@ TEST_F(SheetLink, AnItemThatIsMissingOrMalformedIsARunTimeError)
     EXPECT_EQ(shell::testing::errorOf([&] { form.OLE1.CreateLink(shell::App::Path() + "\\NONE.ODS", "Диаграмма"); }), 53);
     EXPECT_EQ(shell::testing::errorOf([&] { shell::CDbl(calc.call("Нет")); }), 438);
     EXPECT_EQ(shell::testing::errorOf([&] { calc.get("Pi"); }), 424);
+    const shell::Object nothing;
+    EXPECT_EQ(shell::testing::errorOf([&] { nothing.call("Quit"); }), 91);
     EXPECT_NEAR(double(shell::CDbl(calc.get("Application").call("Pi"))), 3.141592653589793, 1e-15);
 }
