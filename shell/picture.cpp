@@ -31,27 +31,33 @@ QPoint Picture::hotSpot() const { return data_ ? data_->hotSpot : QPoint(); }
 
 namespace {
 
-// The hot spot of the first image of a cursor file: the directory entry's "planes" and
-// "bit count" fields hold x and y.
-QPoint cursorHotSpot(const QByteArray& bytes)
+// The hot spot of one image of a cursor file: its directory entry's "planes" and "bit
+// count" fields hold x and y.
+QPoint cursorHotSpot(const QByteArray& bytes, int image)
 {
-    if (bytes.size() < 6 + 16)
+    const qsizetype entry = 6 + 16 * qsizetype(image);
+    if (image < 0 || bytes.size() < entry + 16)
         return {};
-    const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
-    return QPoint(qFromLittleEndian<quint16>(d + 6 + 4), qFromLittleEndian<quint16>(d + 6 + 6));
+    const auto* d = reinterpret_cast<const uchar*>(bytes.constData()) + entry;
+    return QPoint(qFromLittleEndian<quint16>(d + 4), qFromLittleEndian<quint16>(d + 6));
 }
 
-// The largest, deepest image of an icon or cursor file.
-QImage bestIconImage(QImageReader& reader)
+// The largest, deepest image of an icon or cursor file, and its place in the file's
+// directory (the reader gives them in that order).
+QImage bestIconImage(QImageReader& reader, int* index)
 {
     QImage best;
+    int at = 0;
     do {
         QImage candidate = reader.read();
         if (candidate.isNull())
             break;
         if (best.isNull() || candidate.width() * candidate.height() > best.width() * best.height()
-            || (candidate.size() == best.size() && candidate.depth() > best.depth()))
+            || (candidate.size() == best.size() && candidate.depth() > best.depth())) {
             best = candidate;
+            *index = at;
+        }
+        ++at;
     } while (reader.jumpToNextImage());
     return best;
 }
@@ -109,6 +115,7 @@ Picture decodePicture(const QByteArray& bytes, const QString& name)
         kind = bytes[2] == 1 ? Picture::Kind::Icon : Picture::Kind::Cursor;
 
     QImage image;
+    int chosen = 0;
     if (kind == Picture::Kind::Bitmap) {
         if (!bitmapCutShort(bytes))
             image.loadFromData(bytes, bytes.startsWith("BM") ? "BMP" : nullptr);
@@ -120,7 +127,7 @@ Picture decodePicture(const QByteArray& bytes, const QString& name)
         QBuffer buffer(&copy);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, "ico");
-        image = bestIconImage(reader);
+        image = bestIconImage(reader, &chosen);
     }
     if (image.isNull())
         raise(ErrorCode::InvalidPicture, name);
@@ -128,7 +135,7 @@ Picture decodePicture(const QByteArray& bytes, const QString& name)
         image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     else
         image = image.convertToFormat(QImage::Format_ARGB32);
-    return Picture(std::move(image), kind, kind == Picture::Kind::Cursor ? cursorHotSpot(bytes) : QPoint());
+    return Picture(std::move(image), kind, kind == Picture::Kind::Cursor ? cursorHotSpot(bytes, chosen) : QPoint());
 }
 
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -210,6 +211,25 @@ TEST(Pictures, IconsAndCursorsWeWriteReadBack)
     EXPECT_EQ(c.kind(), Picture::Kind::Cursor);
     EXPECT_EQ(c.hotSpot(), QPoint(3, 4));
     EXPECT_EQ(c.image().pixel(7, 7), qRgb(255, 0, 0));
+
+    // A cursor file with a small and a large image: the large one is shown, with its own hot spot.
+    QImage large(32, 32, QImage::Format_ARGB32);
+    large.fill(qRgb(0, 0, 255));
+    QByteArray two = encodeIcon({img, large});
+    two[2] = 2; // a cursor file
+    const auto setHotSpot = [&](int entry, quint16 x, quint16 y) {
+        qToLittleEndian(x, reinterpret_cast<uchar*>(two.data()) + 6 + 16 * entry + 4);
+        qToLittleEndian(y, reinterpret_cast<uchar*>(two.data()) + 6 + 16 * entry + 6);
+    };
+    setHotSpot(0, 1, 2);
+    setHotSpot(1, 20, 10);
+    QFile both(dir.filePath("two.cur"));
+    ASSERT_TRUE(both.open(QIODevice::WriteOnly));
+    both.write(two);
+    both.close();
+    const Picture t = LoadPicture(dir.filePath("two.cur"));
+    EXPECT_EQ(t.image().size(), QSize(32, 32));
+    EXPECT_EQ(t.hotSpot(), QPoint(20, 10));
 }
 
 TEST(Pictures, SavePictureWritesA24BitBitmapAndReportsFailures)
