@@ -174,7 +174,18 @@ int Second(const QTime& t) { return t.second(); }
 
 QString CStr(const QTime& t)
 {
-    return userLocale().toString(t, QLocale::LongFormat);
+    // The locale's long time format without its time zone ("t"): a time of day carries none,
+    // and in a narrow title the zone's name would push the hours out of sight.
+    const QString format = userLocale().timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            kept += c;
+    }
+    return userLocale().toString(t, kept.trimmed());
 }
 
 QString Space(int count)

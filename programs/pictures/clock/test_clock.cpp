@@ -71,9 +71,9 @@ TEST_F(Clock, WritesTheTimeInTheTitleAndItsPartsWithoutLeadingZeros)
         SCOPED_TRACE(c.title);
         now = c.time;
         shell::Timer::advanceClock(500);
-        // The locale's long time format: in Russian hours of two digits, then the zone.
-        EXPECT_TRUE(title().startsWith(c.title)) << title().toStdString();
-        EXPECT_EQ(title(), "Время:" + shell::userLocale().toString(c.time, QLocale::LongFormat));
+        // The locale's long time format, in Russian hours of two digits, without the zone
+        // (it would cut the hours off in the narrow title).
+        EXPECT_EQ(title(), c.title);
         EXPECT_EQ(line("Label1"), c.hours);
         EXPECT_EQ(line("Label2"), c.minutes);
         EXPECT_EQ(line("Label3"), c.seconds);
