@@ -48,12 +48,13 @@ protected:
     QString label() { return static_cast<QLabel*>(run->control("Label1").widget())->text(); }
     QRgb at(int x, int y) { return form().Picture1.pixels().pixel(x, y) | 0xFF000000u; }
     QScrollBar* bar() { return qobject_cast<QScrollBar*>(run->control("VScroll1").widget()); }
-    // Clicks the scroll bar's arrow at the bottom, as a user does.
-    void arrowDown()
+    // Clicks a part of the scroll bar, as a user does: the arrow at the bottom, the track.
+    void clickBar(QStyle::SubControl part)
     {
         QScrollBar* s = bar();
-        run->clickAt(s, shell::testing::scrollBarPart(s, QStyle::SC_ScrollBarAddLine).center());
+        run->clickAt(s, shell::testing::scrollBarPart(s, part).center());
     }
+    void arrowDown() { clickBar(QStyle::SC_ScrollBarAddLine); }
     // Where the cells of an n x n mosaic start, in pixels of the client area: each cell is
     // w x h twips from the outer size, so the grid runs past the client area.
     struct Grid {
@@ -154,6 +155,17 @@ TEST_F(Mosaic, ArrowClicksStepByTwoUpToTen)
     // The mosaic at 10 is drawn: its second column starts at pixel 22.
     EXPECT_EQ(at(21, 8), Green);
     EXPECT_EQ(at(22, 8), Red);
+}
+
+TEST_F(Mosaic, ATrackClickStepsByFive)
+{
+    for (int expected : {7, 10}) {
+        clickBar(QStyle::SC_ScrollBarAddPage);
+        EXPECT_EQ(form().VScroll1.value(), expected);
+        EXPECT_EQ(label(), QString::number(expected));
+    }
+    clickBar(QStyle::SC_ScrollBarSubPage);
+    EXPECT_EQ(form().VScroll1.value(), 5);
 }
 
 TEST_F(Mosaic, TheFileIsReadAnewAtEveryChange)
