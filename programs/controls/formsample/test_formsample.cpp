@@ -5,8 +5,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFont>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using shell::testing::ProgramFolder;
 using shell::testing::ProgramRun;
@@ -35,6 +39,22 @@ QRect inkBox(const QImage& image, int top, int bottom)
             if (isInk(image.pixel(x, y)))
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+// The ink width of a text in a face, bold, at the form's text size, as any painter draws it.
+int inkWidth(const QString& face, const QString& text)
+{
+    QImage image(400, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QFont font(face);
+    font.setPixelSize(qRound(22 * 96 / 72.0));
+    font.setBold(true);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(10, 60, text);
+    p.end();
+    return inkBox(image, 0, image.height()).width();
 }
 
 } // namespace
@@ -120,6 +140,13 @@ TEST(FormSample, TheBackgroundIsDrawnFromTheTopLeftAndTheLinesOverIt)
     EXPECT_GE(first.bottom(), third - 12);
     EXPECT_GE(second.bottom(), 2 * shown.height() / 3 - 12);
     EXPECT_GT(second.width(), first.width() * 2);
+    // The first line in its own face, the second in the face the form keeps.
+    const auto nearer = [](int width, int a, int b) { return std::abs(width - a) < std::abs(width - b); };
+    EXPECT_TRUE(nearer(first.width(), inkWidth("DejaVu Sans", "C C++"), inkWidth("Liberation Sans", "C C++")))
+        << "the first line is not in DejaVu Sans: " << first.width();
+    EXPECT_TRUE(nearer(second.width(), inkWidth("Liberation Sans", "некогда скучать"),
+                       inkWidth("DejaVu Sans", "некогда скучать")))
+        << "the second line is not in Liberation Sans: " << second.width();
 
     // Transparent: between the letters of the first line the picture shows.
     int picture = 0, other = 0;
