@@ -283,7 +283,8 @@ bool Control::filterEvent(QEvent* event)
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(event);
-        const QPointF at = me->position() * twipsPerPixel();
+        // Measured from the control's top-left corner, in the scale of its form.
+        const QPointF at = form().toUser(me->position()) - form().toUser(QPointF(0, 0));
         const float x = float(at.x());
         const float y = float(at.y());
         const int16_t shift = shiftState(me->modifiers());

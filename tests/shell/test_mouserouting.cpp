@@ -70,4 +70,16 @@ TEST(MouseRouting, TheObjectUnderThePointerGetsTheMoveInItsOwnCoordinates)
         EXPECT_FLOAT_EQ(f.seen[0].x, c.x);
         EXPECT_FLOAT_EQ(f.seen[0].y, c.y);
     }
+
+    // In a scale of the form's own, the image's distances from its corner come in its units:
+    // 100 units across the form's 312 pixels, 50 down its 213.
+    f.scale(0, 0, 100, 50);
+    f.seen.clear();
+    QTest::mouseMove(run->window()->windowHandle(), QPoint(32 + 78, 24 + 64));
+    QTest::mouseMove(run->window()->windowHandle(), QPoint(32 + 39, 24 + 64));
+    run->settle();
+    ASSERT_FALSE(f.seen.empty());
+    EXPECT_EQ(f.seen.back().who, "Image1");
+    EXPECT_NEAR(f.seen.back().x, 39 * 100.0 / f.pixels().width(), 1e-3);
+    EXPECT_NEAR(f.seen.back().y, 64 * 50.0 / f.pixels().height(), 1e-3);
 }
