@@ -88,6 +88,13 @@ TEST(FormSampleEndToEnd, LooksAsSetUpAndClosesOnlyOnYes)
     // Covered by the question and uncovered, the window shows its picture again.
     EXPECT_TRUE(e2e::waitUntil([&] { return w.screenshot().pixel(4, 4) == kro.pixel(4, 4); }));
 
+    // Made larger by the user, the window loses the printed lines and keeps its picture.
+    ASSERT_TRUE(w.resize(340, 260));
+    EXPECT_TRUE(e2e::waitUntil([&] {
+        shot = w.screenshot();
+        return shot.width() > 300 && shot.pixel(4, 4) == kro.pixel(4, 4) && inkIn(shot, shot.rect()) == 0;
+    })) << "the lines survived the resize, or the picture went";
+
     // "Да" closes the window and ends the program normally.
     w.close();
     std::optional<e2e::Window> box;
