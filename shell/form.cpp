@@ -281,7 +281,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         // Enter that no control used clicks the form's default button.
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             for (QPushButton* b : findChildren<QPushButton*>())
                 if (b->isDefault() && b->isEnabled() && b->isVisible()) {
                     b->click();

@@ -138,7 +138,9 @@ void NameListView::resetRows(QStringList names, std::vector<NameListModel::Row> 
 
 void NameListView::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    // The number pad's Enter comes with the keypad modifier.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         const int row = currentIndex().isValid() ? currentIndex().row() : -1;
         if (row >= 0 && onOpen) {
             onOpen(row);

@@ -99,6 +99,9 @@ TEST_F(ComboList, EnterInTheFieldAddsItsTextThroughTheDefaultButton)
     run->key(combo()->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(items(), numbers(1, 30) << "abc");
     EXPECT_EQ(field(), "abc");
+    // The number pad's Enter as well (it comes with the keypad modifier).
+    run->key(combo()->lineEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(items(), numbers(1, 30) << "abc" << "abc");
 }
 
 TEST_F(ComboList, RemovingTheChosenItemClosesTheGap)
