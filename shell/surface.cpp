@@ -1,4 +1,5 @@
 #include "surface.h"
+#include "errors.h"
 #include "program.h"
 #include "units.h"
 
@@ -116,12 +117,7 @@ void Surface::scale(float x1, float y1, float x2, float y2)
 {
     if (!ensureSurface())
         return;
-    scaleMode_ = 0;
-    userLeft_ = x1;
-    userTop_ = y1;
-    userWidth_ = double(x2) - x1;
-    userHeight_ = double(y2) - y1;
-    rescale();
+    setUserScale(x1, y1, double(x2) - x1, double(y2) - y1);
 }
 
 int Surface::scaleMode() { ensureSurface(); return scaleMode_; }
@@ -151,8 +147,11 @@ void Surface::setScaleTop(float v) { setUserScale(scaleLeft(), v, scaleWidth(), 
 void Surface::setScaleWidth(float v) { setUserScale(scaleLeft(), scaleTop(), v, scaleHeight()); }
 void Surface::setScaleHeight(float v) { setUserScale(scaleLeft(), scaleTop(), scaleWidth(), v); }
 
-void Surface::setUserScale(float left, float top, float width, float height)
+void Surface::setUserScale(double left, double top, double width, double height)
 {
+    // A scale of no width or height would put every point at one pixel, or none.
+    if (width == 0 || height == 0 || !std::isfinite(left + top + width + height))
+        raise(ErrorCode::InvalidCall);
     scaleMode_ = 0;
     userLeft_ = left;
     userTop_ = top;

@@ -140,7 +140,7 @@ private:
     void usePen(QPainter& p, Colour c, int width);
     // The scale or the size changed: units per pixel are worked out again at their next use.
     void rescale() { scaleStale_ = true; }
-    void setUserScale(float left, float top, float width, float height);
+    void setUserScale(double left, double top, double width, double height);
     void refreshScale() const;
     void drew(const QRect& pixels);
     void takePendingBox();

@@ -65,6 +65,11 @@ TEST_F(Drawing, ScaleMapsTheCornersOfTheClientArea)
     form().pset(150, 300, RGB(1, 2, 3));
     EXPECT_EQ(at(form(), 10, 20), 0x010203u);
     EXPECT_FLOAT_EQ(form().scaleWidth(), 4500);
+    // A scale with no width or height is an invalid call, and the scale stays as it was.
+    EXPECT_EQ(errorOf([&] { p.scale(0, 0, 0, 1); }), 5);
+    EXPECT_EQ(errorOf([&] { p.scale(0, 1, 1, 1); }), 5);
+    EXPECT_EQ(errorOf([&] { p.setScaleWidth(0); }), 5);
+    EXPECT_FLOAT_EQ(p.scaleWidth(), 2);
 }
 
 TEST_F(Drawing, XorDrawnTwiceRestoresThePixels)
