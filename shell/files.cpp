@@ -263,12 +263,17 @@ QStringList sorted(std::vector<Listed>& items)
 
 } // namespace
 
-QStringList listFiles(const QString& folder, const NamePattern& pattern, const FileFilter& filter)
+namespace {
+
+// The folder's entries that keep() accepts, by name, sorted as the lists show them. keep()
+// sees the folder (opened), the entry and its name as text; a failed read of the folder is
+// its run-time error, an entry that vanished meanwhile is simply not there.
+template <class Keep>
+QStringList readFolder(const QString& folder, Keep keep)
 {
     DIR* d = openFolder(folder);
     const int dfd = ::dirfd(d);
     std::vector<Listed> items;
-    const bool anyKind = filter.normal || filter.archive;
     int error = 0;
     for (;;) {
         errno = 0;
@@ -277,25 +282,9 @@ QStringList listFiles(const QString& folder, const NamePattern& pattern, const F
             error = errno;
             break;
         }
-        if (!anyKind)
+        QString name = nameOf(entry->d_name);
+        if (!keep(dfd, *entry, name))
             continue;
-        const char* raw = entry->d_name;
-        const bool hidden = raw[0] == '.';
-        if (hidden && (!filter.hidden || !std::strcmp(raw, ".") || !std::strcmp(raw, "..")))
-            continue;
-        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-            continue;
-        QString name = nameOf(raw);
-        if (name.isEmpty() || !pattern.matches(name))
-            continue;
-        // The status only where the kind or the read-only filter needs it.
-        if (entry->d_type != DT_REG || !filter.readOnly) {
-            struct stat st {};
-            if (::fstatat(dfd, raw, &st, 0) != 0 || !S_ISREG(st.st_mode))
-                continue; // gone meanwhile, a dangling link, or not a file
-            if (!filter.readOnly && !(st.st_mode & S_IWUSR))
-                continue;
-        }
         QString key = name.toCaseFolded();
         items.push_back({std::move(name), std::move(key)});
     }
@@ -305,39 +294,49 @@ QStringList listFiles(const QString& folder, const NamePattern& pattern, const F
     return sorted(items);
 }
 
+} // namespace
+
+QStringList listFiles(const QString& folder, const NamePattern& pattern, const FileFilter& filter)
+{
+    const bool anyKind = filter.normal || filter.archive;
+    return readFolder(folder, [&](int dfd, const dirent& entry, const QString& name) {
+        if (!anyKind)
+            return false;
+        const char* raw = entry.d_name;
+        const bool hidden = raw[0] == '.';
+        if (hidden && (!filter.hidden || !std::strcmp(raw, ".") || !std::strcmp(raw, "..")))
+            return false;
+        if (entry.d_type != DT_REG && entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+            return false;
+        if (!pattern.matches(name))
+            return false;
+        // The status only where the kind or the read-only filter needs it.
+        if (entry.d_type != DT_REG || !filter.readOnly) {
+            struct stat st {};
+            if (::fstatat(dfd, raw, &st, 0) != 0 || !S_ISREG(st.st_mode))
+                return false; // gone meanwhile, a dangling link, or not a file
+            if (!filter.readOnly && !(st.st_mode & S_IWUSR))
+                return false;
+        }
+        return true;
+    });
+}
+
 QStringList listSubfolders(const QString& folder)
 {
-    DIR* d = openFolder(folder);
-    const int dfd = ::dirfd(d);
-    std::vector<Listed> items;
-    int error = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(d);
-        if (!entry) {
-            error = errno;
-            break;
-        }
-        const char* raw = entry->d_name;
+    return readFolder(folder, [](int dfd, const dirent& entry, const QString&) {
+        const char* raw = entry.d_name;
         if (raw[0] == '.')
-            continue;
-        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-            continue;
-        if (entry->d_type != DT_DIR) {
+            return false;
+        if (entry.d_type != DT_DIR && entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+            return false;
+        if (entry.d_type != DT_DIR) {
             struct stat st {};
             if (::fstatat(dfd, raw, &st, 0) != 0 || !S_ISDIR(st.st_mode))
-                continue;
+                return false;
         }
-        QString name = nameOf(raw);
-        if (name.isEmpty())
-            continue;
-        QString key = name.toCaseFolded();
-        items.push_back({std::move(name), std::move(key)});
-    }
-    ::closedir(d);
-    if (error != 0)
-        raiseErrno(error, folder);
-    return sorted(items);
+        return true;
+    });
 }
 
 void sortNames(QStringList& names)
