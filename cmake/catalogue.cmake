@@ -1,10 +1,8 @@
 # The catalogue of programs, written at configure time to bin/catalogue.tsv for the launcher, the
 # installed desktop entries and ./run.
 #
-# The README's table of programs is the one list of names, titles and descriptions:
-#
-#   | Program | Title | Описание | What it shows |
-#   | `pressme` | Нажми меня | Кнопка со шрифтом ... | A button with a design-time font ... |
+# The README's table of programs is the one list of names, titles and descriptions, read by
+# scripts/programs.sh (the one reader of it, which ./run uses too).
 #
 # Each program's subsystem is the folder it lives in (programs/<subsystem>/<name>/). A line of
 # the catalogue is: name, subsystem, title, Russian description, English description.
@@ -32,33 +30,20 @@ endfunction()
 function(formsuite_write_catalogue readme out)
   set(dirs ${ARGN})
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme})
-  file(STRINGS ${readme} rows REGEX "^\\| `[a-z0-9]+` \\|" ENCODING UTF-8)
+  execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/programs.sh ${readme}
+    OUTPUT_VARIABLE table COMMAND_ERROR_IS_FATAL ANY)
   set(text "")
   set(listed "")
   file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/desktop)
+  # (a ";" in a cell would split CMake's list: it travels as a placeholder)
+  string(REPLACE ";" "@SEMICOLON@" table "${table}")
+  string(REPLACE "\n" ";" rows "${table}")
   foreach(row ${rows})
-    # "| `name` | a | b | c |" -> "name;a;b;c"
-    # (a ";" in a cell would split CMake's list: it travels as a placeholder)
-    string(REPLACE ";" "@SEMICOLON@" row "${row}")
-    string(REGEX REPLACE "^\\| *`([a-z0-9]+)` *\\|(.*)\\| *$" "\\1|\\2" row "${row}")
-    string(REPLACE "|" ";" cells "${row}")
-    set(clean "")
-    foreach(cell ${cells})
-      string(STRIP "${cell}" cell)
-      string(REPLACE "`" "" cell "${cell}")
-      list(APPEND clean "${cell}")
-    endforeach()
-    list(LENGTH clean n)
-    list(GET clean 0 name)
-    list(GET clean 1 title)
-    set(russian "")
-    set(english "")
-    if(n GREATER_EQUAL 4)
-      list(GET clean 2 russian)
-      list(GET clean 3 english)
-    elseif(n EQUAL 3)
-      list(GET clean 2 english)
-    endif()
+    string(REPLACE "\t" ";" cells "${row}")
+    list(GET cells 0 name)
+    list(GET cells 1 title)
+    list(GET cells 2 russian)
+    list(GET cells 3 english)
     # The subsystem is the folder above the program's own.
     set(subsystem "")
     foreach(d ${dirs})

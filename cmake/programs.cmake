@@ -8,6 +8,24 @@
 #       an in-process test on the offscreen platform (ctest label "program").
 #   add_e2e_test(fifteen e2e_fifteen.cpp)
 #       a test that launches bin/fifteen under Xvfb (ctest label "e2e").
+#   Both take what a test needs beyond that: DEPENDS targets built first, LIBRARIES,
+#   DEFINITIONS and INCLUDES. Without BUILD_TESTING they make nothing.
+
+include(GoogleTest)
+
+# formsuite_gtests(TARGET PREFIX LABEL TIMEOUT [ENV VAR=VALUE])
+#   makes each GoogleTest case of TARGET its own ctest test, PREFIX.Suite.Case, so that a crash
+#   ends one case, not the executable's hundred, and --rerun-failed reruns that one case. The
+#   cases are listed when ctest runs (a sanitizer build does not run its tests while building).
+#   At most one variable of the environment: a list of them would be split by the listing.
+function(formsuite_gtests target prefix label timeout)
+  set(props LABELS ${label} TIMEOUT ${timeout})
+  if(ARGC GREATER 4)
+    list(APPEND props ENVIRONMENT "${ARGV4}")
+  endif()
+  gtest_discover_tests(${target} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+    DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()
 
 # bin/programs.txt: the name of every program built, against which the catalogue is checked.
 set(FORMSUITE_PROGRAM_LIST ${FORMSUITE_BIN_DIR}/programs.txt)
@@ -25,22 +43,37 @@ function(add_program name)
   set_property(GLOBAL APPEND PROPERTY FORMSUITE_PROGRAMS ${name})
 endfunction()
 
+# The test executable TARGET from SOURCES and the keywords above, into build/tests.
+function(formsuite_test_executable target)
+  cmake_parse_arguments(T "" "" "DEPENDS;LIBRARIES;DEFINITIONS;INCLUDES" ${ARGN})
+  add_executable(${target} ${T_UNPARSED_ARGUMENTS})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${T_LIBRARIES})
+  target_compile_definitions(${target} PRIVATE ${T_DEFINITIONS})
+  target_include_directories(${target} PRIVATE ${T_INCLUDES})
+  foreach(d ${T_DEPENDS})
+    if(TARGET ${d})
+      add_dependencies(${target} ${d})
+    endif()
+  endforeach()
+endfunction()
+
 function(add_program_test name)
-  add_executable(test_${name} ${ARGN})
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  formsuite_test_executable(test_${name} ${ARGN})
   target_link_libraries(test_${name} PRIVATE ${name}_forms shell_testing)
-  set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_dependencies(test_${name} formsuite_data)
-  add_test(NAME program.${name} COMMAND test_${name})
-  set_tests_properties(program.${name} PROPERTIES LABELS program
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FORMSUITE_BIN_DIR=${FORMSUITE_BIN_DIR}" TIMEOUT 300)
+  formsuite_gtests(test_${name} program.${name} program 300 FORMSUITE_BIN_DIR=${FORMSUITE_BIN_DIR})
 endfunction()
 
 function(add_e2e_test name)
-  add_executable(e2e_${name} ${ARGN})
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  formsuite_test_executable(e2e_${name} ${ARGN})
   target_link_libraries(e2e_${name} PRIVATE e2e_harness)
-  set_target_properties(e2e_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_dependencies(e2e_${name} ${name})
-  add_test(NAME e2e.${name} COMMAND e2e_${name})
-  set_tests_properties(e2e.${name} PROPERTIES LABELS e2e
-    ENVIRONMENT "FORMSUITE_BIN_DIR=${FORMSUITE_BIN_DIR}" TIMEOUT 300)
+  formsuite_gtests(e2e_${name} e2e.${name} e2e 300 FORMSUITE_BIN_DIR=${FORMSUITE_BIN_DIR})
 endfunction()

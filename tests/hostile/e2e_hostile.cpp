@@ -291,9 +291,7 @@ TEST(ProgramFolder, ANameThatIsNotUtf8AndHoldsABackslashStillHoldsTheFiles)
             // The report's header as the workbook has it, then as the replaced workbook has it.
             const QRect report(16, 16, 337, 105);
             EXPECT_TRUE(e2e::waitUntil([&] { return e2e::pixelCount(w.screenshot(), qRgb(0xBD, 0xD7, 0xEE), report, 4) > 300; }));
-            const char* changed = std::getenv("FORMSUITE_CHANGED_BOOK");
-            ASSERT_TRUE(changed && *changed);
-            fs::copy_file(changed, folder / "new.ods");
+            fs::copy_file(FORMSUITE_CHANGED_BOOK, folder / "new.ods");
             fs::rename(folder / "new.ods", folder / "CPP.ODS");
             EXPECT_TRUE(e2e::waitUntil([&] { return e2e::pixelCount(w.screenshot(), qRgb(0xC6, 0xEF, 0xCE), report, 4) > 300; }))
                 << "the change of the workbook did not show";
