@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,11 @@ ProgramRun::~ProgramRun()
     program_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    // A program that ended asked the application to quit; with no loop running that request
+    // stays, and the next test's first nested loop (a message box's) would return at once. The
+    // application's own loop, run once, clears it, so no test depends on the one before.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 Control& ProgramRun::control(const QString& name, int index)

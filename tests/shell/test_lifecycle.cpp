@@ -49,7 +49,7 @@ public:
             setCaption("gone"); // has no effect and does not load the form again
         };
         VScroll1.onChange = [this] { g_log.push_back("Change " + std::to_string(VScroll1.value())); };
-        Command1.onClick = [this] { g_log.push_back("Click"); };
+        Command1.onClick = [] { g_log.push_back("Click"); };
     }
     CommandButton Command1{*this, "Command1"};
     TextBox Text1{*this, "Text1"};

@@ -55,10 +55,6 @@ void answerBoxLater(const QString& text, bool& answered)
 
 TEST(TimerWait, TicksWaitWhileAHandlerWaitsInAMessageBoxAndComeOnceAfterIt)
 {
-    // A program of an earlier test that ended asked the application to quit, and a nested
-    // loop (the box's) would then return at once: the application's own loop clears that.
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
     auto run = ProgramRun::startForm<Ticking>("ticks");
     auto& f = run->form<Ticking>();
     run->program().setMessageBoxes(nullptr); // real boxes, with their own loop

@@ -182,7 +182,7 @@ TEST(FormSample, ClosingAsksAndOnlyYesClosesAndEndsTheProgram)
     auto run = start();
     auto& form = run->form<formsample::Form1>();
     bool terminated = false;
-    form.onTerminate = [&form, terminate = form.onTerminate, &terminated] {
+    form.onTerminate = [terminate = form.onTerminate, &terminated] {
         terminate();
         terminated = true;
     };
