@@ -601,8 +601,6 @@ void Form::lose(const QRegion& region)
                                   + static_cast<SurfaceWidget*>(c->inputWidget())->surfaceRect().topLeft();
             s->systemRepaint(region.translated(-origin));
         }
-    if (window_)
-        window_->update(region);
 }
 
 std::vector<Control*> Form::tabOrder() const
