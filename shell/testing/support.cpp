@@ -7,14 +7,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QExposeEvent>
+#include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QWindow>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
-#include <QFile>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <cstdlib>
 
