@@ -594,6 +594,8 @@ void Form::windowExposed(const QRect& rect, bool last)
 
 void Form::lose(const QRegion& region)
 {
+    // Each surface, the form's own and every picture box's, clears its part and repaints that
+    // part on the screen itself; the rest of the window keeps what the screen shows.
     systemRepaint(region);
     for (Control* c : controls_)
         if (auto* s = dynamic_cast<Surface*>(c); s && c->widget_ && window_) {
@@ -601,8 +603,6 @@ void Form::lose(const QRegion& region)
                                   + static_cast<SurfaceWidget*>(c->inputWidget())->surfaceRect().topLeft();
             s->systemRepaint(region.translated(-origin));
         }
-    if (window_)
-        window_->update(region);
 }
 
 std::vector<Control*> Form::tabOrder() const

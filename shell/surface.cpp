@@ -657,9 +657,15 @@ void Surface::systemRepaint(const QRegion& region)
 {
     if (autoRedraw_)
         return;
-    fillBackground(region.intersected(image_.rect()));
+    const QRegion lost = region.intersected(image_.rect());
+    fillBackground(lost);
     takePendingBox();
     dirty_ -= region;
+    // The screen loses it at the same time, so that it shows what Point reads. The widget
+    // repaints the lost part itself: a repaint of its window would not reach it, where Qt
+    // leaves out the children that paint their whole area themselves.
+    if (surfaceWidget_ && !lost.isEmpty())
+        surfaceWidget_->update(lost.translated(static_cast<SurfaceWidget*>(surfaceWidget_.data())->surfaceRect().topLeft()));
 }
 
 void Surface::paintSurface(QPainter& painter, const QRegion& region, QPoint offset)

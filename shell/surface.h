@@ -104,6 +104,8 @@ public:
     void attachSurface(QWidget* widget, QSize pixels);
     void detachSurface();
     QSize pixelSize() const { return image_.size(); }
+    // The widget that shows the surface (the form's window, a picture box); null while unloaded.
+    QWidget* surfaceWidget() const { return surfaceWidget_; }
     void resizeSurface(QSize pixels);
     // The window system repainted this region (pixels of the surface): direct drawing there
     // is lost.

@@ -2,13 +2,19 @@
 #include "../convert.h"
 #include "../errors.h"
 #include "../runtime.h"
+#include "../surface.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QExposeEvent>
+#include <QFile>
+#include <QGuiApplication>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
-#include <QFile>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -93,6 +99,29 @@ QRect scrollBarPart(QScrollBar* bar, QStyle::SubControl element)
     option.pageStep = bar->pageStep();
     option.upsideDown = bar->invertedAppearance();
     return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, element, bar);
+}
+
+QImage shown(const QWidget* widget)
+{
+    const QWidget* window = widget->window();
+    const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage shown(Surface& surface)
+{
+    surface.pixels(); // loads the form
+    auto* widget = static_cast<SurfaceWidget*>(surface.surfaceWidget());
+    return widget ? shown(widget).copy(widget->surfaceRect()) : QImage();
+}
+
+void uncover(QWidget* window, const QRegion& area)
+{
+    QExposeEvent expose(area);
+    QCoreApplication::sendEvent(window->windowHandle(), &expose);
 }
 
 bool RepaintLog::eventFilter(QObject*, QEvent* event)

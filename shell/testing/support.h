@@ -2,6 +2,7 @@
 // Small helpers of in-process tests: the user's locale, run-time error numbers, readable failures.
 
 #include <QByteArray>
+#include <QImage>
 #include <QObject>
 #include <QRegion>
 #include <QRect>
@@ -11,6 +12,11 @@
 #include <functional>
 
 class QScrollBar;
+class QWidget;
+
+namespace shell {
+class Surface;
+}
 
 #include <ostream>
 #include <string>
@@ -59,6 +65,19 @@ private:
 // Where one element of a scroll bar lies (an arrow, the thumb, the groove, the track on
 // either side of the thumb), in the bar's own coordinates, as its style draws it now.
 QRect scrollBarPart(QScrollBar* bar, QStyle::SubControl element);
+
+// What the widget shows on the screen now: its part of its window's picture as the window
+// system has it (on the offscreen platform, the window's backing store as last painted).
+// QWidget::grab would paint the widget afresh from what the shell holds, and so could never
+// tell a screen that still shows what is gone.
+QImage shown(const QWidget* widget);
+// What a surface's client area (a form's, a picture box's inside its border) shows on the
+// screen now, pixel for pixel as Surface::pixels() holds it.
+QImage shown(Surface& surface);
+
+// The window system reports that part of a window's contents is gone, as it does where
+// another window covered it and goes away; the area is in the window's coordinates.
+void uncover(QWidget* window, const QRegion& area);
 
 // Collects what a widget repaints, once installed as its event filter.
 class RepaintLog : public QObject {

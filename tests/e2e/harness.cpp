@@ -577,6 +577,23 @@ bool Window::resize(int width, int height, int timeoutMs) const {
     return waitUntil([&] { return geometry().size() == QSize(width, height); }, timeoutMs);
 }
 
+bool Window::move(int x, int y, int timeoutMs) const {
+    // Whether xdotool's position is the frame's or the client area's depends on the window
+    // manager: move once, see where the client area went, and correct by the difference.
+    const QPoint target(x, y);
+    QPoint ask = target;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QPoint from = geometry().topLeft();
+        display_->run({"xdotool", "windowmove", std::to_string(id_), std::to_string(ask.x()), std::to_string(ask.y())});
+        QPoint at = from;
+        waitUntil([&] { return (at = geometry().topLeft()) == target || at != from; }, timeoutMs / 2);
+        if (at == target)
+            return true;
+        ask += target - at;
+    }
+    return waitUntil([&] { return geometry().topLeft() == target; }, timeoutMs / 2);
+}
+
 namespace {
 
 // Sends WM_DELETE_WINDOW to the window, as the window manager does for a click on the close box.

@@ -191,6 +191,9 @@ public:
     // Asks for a new client size; true once the window has that size, false when it has not
     // within timeoutMs (a window of fixed size keeps its own).
     bool resize(int width, int height, int timeoutMs = 2000) const;
+    // Moves the window so that its client area's top-left corner lands on (x, y) of the screen;
+    // true once it is there, false when it is not within timeoutMs.
+    bool move(int x, int y, int timeoutMs = 2000) const;
     // Closes the window as a user does with its close box, which asks the program politely
     // (WM_DELETE_WINDOW); asks again while the window stays, at most five times. A program that
     // keeps its window (it asks first, say) answers with its own window meanwhile.

@@ -377,6 +377,14 @@ TEST_F(SampleWindow, ResizeSucceedsUnlessTheWindowHasAFixedSize) {
     }
 }
 
+TEST_F(SampleWindow, MovePutsTheClientAreaWhereAsked) {
+    const e2e::Window window = start();
+    for (const QPoint to : {QPoint(200, 150), QPoint(37, 61)}) {
+        EXPECT_TRUE(window.move(to.x(), to.y()));
+        EXPECT_EQ(window.geometry().topLeft(), to);
+    }
+}
+
 // --- failure reports -----------------------------------------------------------------------------
 
 TEST_F(SampleWindow, AFailureLeavesAScreenshotBehind) {

@@ -14,6 +14,8 @@
 using namespace shell;
 using shell::testing::errorOf;
 using shell::testing::ProgramRun;
+using shell::testing::shown;
+using shell::testing::uncover;
 
 namespace {
 
@@ -118,8 +120,55 @@ TEST_F(Drawing, DirectDrawingIsLostOnASystemRepaintAndTheImageIsNot)
     EXPECT_EQ(at(kept, 10, 0), 0xFF0000u);
     EXPECT_NE(at(form(), 10, 193), 0x0000FFu);
     // What the window shows is what the surfaces hold.
-    const QImage shown = run->window()->grab().toImage();
-    EXPECT_EQ(shown.pixel(10 + 12, 10 + 2) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shown(kept), kept.pixels());
+    EXPECT_EQ(shown(run->window()).pixel(10, 193) & 0xFFFFFF, at(form(), 10, 193));
+}
+
+// Another window lay over the left of the form and of the box and goes away: with AutoRedraw
+// off, the drawing there is gone from the screen at once, on the form and in the box alike,
+// and only there; with it on, the screen shows what was drawn, and nothing repaints.
+TEST_F(Drawing, WhatAnotherWindowUncoversShowsAtOnceWhatTheSurfaceHolds)
+{
+    for (const bool autoRedraw : {false, true}) {
+        SCOPED_TRACE(autoRedraw ? "AutoRedraw on" : "AutoRedraw off");
+        run.reset();
+        SetUp();
+        Canvas& f = form();
+        PictureBox& box = f.Picture1;
+        // Drawn by a handler, which shows it when it returns.
+        run->program().dispatch([&] {
+            f.setAutoRedraw(autoRedraw);
+            box.setAutoRedraw(autoRedraw);
+            f.box(0, 0, 4500, 3000, RGB(0, 0, 255), true);
+            box.box(0, 0, 1500, 1200, RGB(255, 0, 0), true);
+        });
+        run->settle();
+        ASSERT_EQ(shown(box).pixel(5, 40) & 0xFFFFFF, 0xFF0000u);
+
+        shell::testing::RepaintLog log;
+        box.widget()->installEventFilter(&log);
+        // The box lies at (10, 10) of the window, its client area 2 pixels further in: the
+        // first 28 of its 100 columns are uncovered.
+        uncover(run->window(), QRect(0, 0, 40, 200));
+        run->settle();
+        box.widget()->removeEventFilter(&log);
+
+        const QRgb boxBack = shell::toPixel(box.backColor()) & 0xFFFFFF;
+        const QRgb formBack = shell::toPixel(f.backColor()) & 0xFFFFFF;
+        const QImage inBox = shown(box);
+        EXPECT_EQ(inBox, box.pixels()) << "the screen shows what Point does not read";
+        EXPECT_EQ(inBox.pixel(27, 40) & 0xFFFFFF, autoRedraw ? 0xFF0000u : boxBack);
+        EXPECT_EQ(inBox.pixel(28, 40) & 0xFFFFFF, 0xFF0000u);
+        const QImage inWindow = shown(run->window());
+        EXPECT_EQ(inWindow.pixel(39, 150) & 0xFFFFFF, autoRedraw ? 0x0000FFu : formBack);
+        EXPECT_EQ(inWindow.pixel(40, 150) & 0xFFFFFF, 0x0000FFu);
+        // Only the lost part of the box repainted.
+        EXPECT_TRUE((log.painted - QRegion(0, 0, 30, 84)).isEmpty()) << "more than the lost part repainted";
+        if (!autoRedraw)
+            EXPECT_TRUE((QRegion(2, 2, 28, 80) - log.painted).isEmpty()) << "the lost part did not repaint";
+        else
+            EXPECT_TRUE(log.painted.isEmpty());
+    }
 }
 
 TEST_F(Drawing, ClsFillsWithBackColourAndKeepsThePicture)

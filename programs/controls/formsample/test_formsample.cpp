@@ -14,6 +14,8 @@
 
 using shell::testing::ProgramFolder;
 using shell::testing::ProgramRun;
+using shell::testing::shown;
+using shell::testing::uncover;
 
 namespace {
 
@@ -113,7 +115,7 @@ TEST(FormSample, TheBackgroundIsDrawnFromTheTopLeftAndTheLinesOverIt)
 {
     auto run = start();
     auto& form = run->form<formsample::Form1>();
-    const QImage shown = form.pixels();
+    const QImage shown = shell::testing::shown(form);
     const QImage kro = fromFolder("kro.bmp").image();
     const QRgb back = shell::toPixel(form.backColor());
     ASSERT_LT(kro.width(), shown.width());
@@ -161,20 +163,36 @@ TEST(FormSample, TheBackgroundIsDrawnFromTheTopLeftAndTheLinesOverIt)
     EXPECT_EQ(other, 0);
 }
 
-TEST(FormSample, ARepaintWipesTheLinesButKeepsThePicture)
+TEST(FormSample, WhatIsUncoveredOrRestoredLosesTheLinesButKeepsThePicture)
 {
     auto run = start();
     auto& form = run->form<formsample::Form1>();
-    ASSERT_FALSE(inkBox(form.pixels(), 0, form.pixels().height()).isEmpty());
-    // Covered and uncovered: the window system repaints all of it.
+    const QImage kro = fromFolder("kro.bmp").image();
+    const QImage before = shown(form);
+    const int third = before.height() / 3;
+    ASSERT_FALSE(inkBox(before, 0, third + 1).isEmpty());
+    ASSERT_FALSE(inkBox(before, third + 1, before.height()).isEmpty());
+
+    // Another window lay over the upper third, the first line, and goes away: the screen
+    // loses that line at once, and shows the picture there again.
+    const QRect upper(0, 0, before.width(), third + 1);
+    uncover(run->window(), upper);
+    run->settle();
+    QImage after = shown(form);
+    EXPECT_EQ(after, form.pixels()) << "the screen shows what Point does not read";
+    EXPECT_TRUE(inkBox(after, 0, third + 1).isEmpty()) << "the first line survived";
+    const QRect lower(0, third + 1, before.width(), before.height() - third - 1);
+    EXPECT_EQ(after.copy(lower), before.copy(lower)) << "what was not covered changed";
+    EXPECT_EQ(after.copy(upper.intersected(kro.rect())), kro.copy(upper.intersected(kro.rect())));
+
+    // Minimised and restored: the window system repaints all of it.
     QWidget* w = run->window();
     w->hide();
     w->show();
     run->settle(30);
-    const QImage shown = form.pixels();
-    EXPECT_TRUE(inkBox(shown, 0, shown.height()).isEmpty()) << "the printed lines survived";
-    const QImage kro = fromFolder("kro.bmp").image();
-    EXPECT_EQ(shown.copy(0, 0, kro.width(), kro.height()), kro);
+    after = shown(form);
+    EXPECT_TRUE(inkBox(after, 0, after.height()).isEmpty()) << "the printed lines survived";
+    EXPECT_EQ(after.copy(kro.rect()), kro);
 }
 
 TEST(FormSample, ClosingAsksAndOnlyYesClosesAndEndsTheProgram)

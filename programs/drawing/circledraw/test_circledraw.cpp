@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include <testing/programrun.h>
+#include <testing/support.h>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -186,9 +187,31 @@ TEST_F(CircleDraw, CirclesVanishWhenTheWindowIsMinimisedAndRestored)
     window()->showNormal();
     run->settle(20);
     EXPECT_EQ(inkPixels(), 0);
-    // The window shows what the surface holds.
-    const QImage shown = window()->grab().toImage();
-    EXPECT_NE(shown.pixel(66 + 33, 33) & 0xFFFFFF, ink());
+    EXPECT_EQ(shell::testing::shown(form()), pixels()) << "the screen still shows the circle";
+}
+
+TEST_F(CircleDraw, WhereAnotherWindowLeavesTheFormThatPartOfTheCircleIsGone)
+{
+    press(1500, 1500);
+    release(1500, 2100); // 40 pixels around (100, 100)
+    const QImage drawn = shell::testing::shown(form());
+    ASSERT_EQ(drawn, pixels());
+    // Another window lay over the columns left of 80 and goes away.
+    shell::testing::uncover(window(), QRect(0, 0, 80, 213));
+    run->settle();
+    const QImage after = shell::testing::shown(form());
+    EXPECT_EQ(after, pixels()) << "the screen shows what Point does not read";
+    const auto inkLeftOf80 = [this](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < 80; ++x)
+                n += (img.pixel(x, y) & 0xFFFFFF) == ink();
+        return n;
+    };
+    ASSERT_GT(inkLeftOf80(drawn), 0);
+    EXPECT_EQ(inkLeftOf80(after), 0) << "the uncovered part of the circle is still shown";
+    const QRect rest(80, 0, after.width() - 80, after.height());
+    EXPECT_EQ(after.copy(rest), drawn.copy(rest)) << "what was not covered changed";
 }
 
 TEST_F(CircleDraw, PressPast32767TwipsEndsWithTheOverflowError)

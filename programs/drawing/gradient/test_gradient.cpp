@@ -3,6 +3,7 @@
 #include "Form1.h"
 
 #include <testing/programrun.h>
+#include <testing/support.h>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -52,6 +53,7 @@ TEST_F(Gradient, RunsFromBlueAtTheLeftEdgeToWhiteAtTheRight)
 {
     const QImage& image = form().pixels();
     ASSERT_EQ(image.size(), QSize(312, 213));
+    EXPECT_EQ(shell::testing::shown(form()), image) << "the screen does not show the drawing";
     EXPECT_EQ(at(0, 0), 0x0000FFu);
     EXPECT_EQ(at(0, 212), 0x0000FFu);
     EXPECT_EQ(at(156, 0), 0x8080FFu); // the middle: about (128, 128, 255)
@@ -98,9 +100,27 @@ TEST_F(Gradient, EverythingIsGoneAfterMinimiseAndRestore)
     w->hide();
     w->showNormal();
     run->settle(20);
-    const QImage& image = form().pixels();
+    const QImage image = shell::testing::shown(form());
+    EXPECT_EQ(image, form().pixels());
     for (int y = 0; y < image.height(); y += 3)
         for (int x = 0; x < image.width(); x += 3)
             ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, background) << x << "," << y;
     EXPECT_FALSE(run->ended());
+}
+
+TEST_F(Gradient, WhereAnotherWindowLeavesTheFormTheGradientAndTitleAreGone)
+{
+    const QRgb background = shell::toPixel(form().backColor()) & 0xFFFFFF;
+    const QImage before = shell::testing::shown(form());
+    // Another window lay over the right half, the title's end included, and goes away.
+    const QRect right(156, 0, before.width() - 156, before.height());
+    shell::testing::uncover(run->window(), right);
+    run->settle();
+    const QImage after = shell::testing::shown(form());
+    EXPECT_EQ(after, form().pixels()) << "the screen shows what Point does not read";
+    for (int y = 0; y < after.height(); y += 3)
+        for (int x = right.left(); x < after.width(); x += 3)
+            ASSERT_EQ(after.pixel(x, y) & 0xFFFFFF, background) << x << "," << y;
+    const QRect left(0, 0, 156, before.height());
+    EXPECT_EQ(after.copy(left), before.copy(left)) << "what was not covered changed";
 }

@@ -15,6 +15,8 @@
 
 using shell::testing::LocaleScope;
 using shell::testing::ProgramRun;
+using shell::testing::shown;
+using shell::testing::uncover;
 
 namespace {
 
@@ -130,15 +132,21 @@ TEST_F(NestedSquares, OnlyOkDrawsAndTheSameValueDrawsTheSameFigure)
     EXPECT_EQ(box(), first);
 }
 
-TEST_F(NestedSquares, TheFigureSurvivesARepaintOfTheWindow)
+TEST_F(NestedSquares, TheFigureSurvivesAnotherWindowAndARepaintOfTheWindow)
 {
     setValue(5);
     run->click("Command1");
+    run->settle();
     const QImage drawn = box().copy();
+    EXPECT_EQ(shown(form().Picture1), drawn);
+    uncover(run->window(), QRect(0, 0, 150, 150));
+    run->settle();
+    EXPECT_EQ(shown(form().Picture1), drawn);
     QWidget* w = run->window();
     w->hide();
     w->show();
     run->settle(20);
     EXPECT_EQ(box(), drawn);
+    EXPECT_EQ(shown(form().Picture1), drawn);
     EXPECT_TRUE(ink(142, 47));
 }

@@ -4,6 +4,7 @@
 #include "Form1.h"
 
 #include <testing/programrun.h>
+#include <testing/support.h>
 
 #include <QDir>
 #include <QFile>
@@ -62,8 +63,9 @@ TEST_F(PolarPlot, StartsWithTitleButtonAndTheFigureInACentredScale)
     EXPECT_FLOAT_EQ(f.Picture1.scaleTop(), -4);
     EXPECT_FLOAT_EQ(f.Picture1.scaleWidth(), 8);
     EXPECT_FLOAT_EQ(f.Picture1.scaleHeight(), 8);
-    const QImage& image = f.Picture1.pixels();
+    const QImage image = shell::testing::shown(f.Picture1);
     ASSERT_EQ(image.size(), QSize(213, 173));
+    EXPECT_EQ(image, f.Picture1.pixels());
     // The first segment, (2, 0) to (1, 0), on the axis right of the centre.
     for (int x = column(1); x <= column(2); ++x)
         EXPECT_TRUE(ink(image, x, row(0))) << "column " << x;
@@ -83,6 +85,16 @@ TEST_F(PolarPlot, StartsWithTitleButtonAndTheFigureInACentredScale)
         EXPECT_FALSE(ink(image, column(-2.95), y)) << "row " << y;
         EXPECT_FALSE(ink(image, column(2.95), y)) << "row " << y;
     }
+}
+
+TEST_F(PolarPlot, TheFigureSurvivesAnotherWindowOverIt)
+{
+    polarplot::Form1& f = form();
+    const QImage drawn = shell::testing::shown(f.Picture1);
+    shell::testing::uncover(run->window(), run->window()->rect());
+    run->settle();
+    EXPECT_EQ(f.Picture1.pixels(), drawn);
+    EXPECT_EQ(shell::testing::shown(f.Picture1), drawn);
 }
 
 TEST_F(PolarPlot, SaveWritesTheBoxAsA24BitBitmapInTheHomeFolderOverwriting)

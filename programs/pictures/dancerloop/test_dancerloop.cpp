@@ -1,6 +1,7 @@
 // dancerloop on the offscreen platform: the frames that reach the window during the dance,
-// in order, one repaint of the box each; nothing handled meanwhile; clicks on the box; two
-// dances in a row; frames read only at load; and each frame file missing.
+// in order, one repaint of the box each; nothing handled meanwhile; the last frame lost on
+// screen where another window uncovers the box; clicks on the box; two dances in a row;
+// frames read only at load; and each frame file missing.
 
 #include "Form1.h"
 #include "../framelog.h"
@@ -87,12 +88,34 @@ TEST(DancerLoop, AClickOnTheFormShowsAHundredFramesEachAtOnceAndStretchedOverThe
 
     // The last frame, Cpp2.bmp (80 x 56), fills the whole client area: stretched over the
     // box's outer size and clipped by its border.
-    const QImage& shown = f.Picture1.pixels();
+    const QImage shown = shell::testing::shown(f.Picture1);
     EXPECT_EQ(shown.size(), QSize(189, 141));
     EXPECT_EQ(frameOf(shown.pixel(0, 0)), 2);
     EXPECT_EQ(frameOf(shown.pixel(188, 0)), 2);
     EXPECT_EQ(frameOf(shown.pixel(188, 140)), 2);
     EXPECT_EQ(frameOf(shown.pixel(0, 140)), 2);
+}
+
+TEST(DancerLoop, WhereAnotherWindowLeavesTheBoxTheLastFrameIsGoneOnScreenAtOnce)
+{
+    auto run = ProgramRun::startForm<Form1>("dancerloop");
+    Form1& f = run->form<Form1>();
+    clickForm(*run);
+    run->settle(10);
+    const QImage danced = shell::testing::shown(f.Picture1);
+    ASSERT_EQ(frameOf(danced.pixel(0, 0)), 2);
+
+    // Another window lay over the left of the window, up to column 109: the box's client
+    // area starts at column 10, so its first 100 columns are uncovered.
+    shell::testing::uncover(run->window(), QRect(0, 0, 110, 213));
+    run->settle();
+    const QImage shown = shell::testing::shown(f.Picture1);
+    EXPECT_EQ(shown, f.Picture1.pixels()) << "the screen shows what Point does not read";
+    const QRgb back = shell::toPixel(f.Picture1.backColor()) | 0xFF000000u;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ASSERT_EQ(shown.pixel(x, y), x < 100 ? back : danced.pixel(x, y)) << "pixel " << x << "," << y;
+    EXPECT_EQ(f.Picture1.point(50 * 15, 50 * 15), f.Picture1.backColor());
 }
 
 TEST(DancerLoop, AClickOnTheBoxStartsNothingAndTwoClicksDanceTwice)

@@ -57,7 +57,7 @@ TEST_F(DancerTimer, TicksEveryFortyTwoMillisecondsFromCpp1On)
     shell::Timer::advanceClock(3 * 42);
     EXPECT_EQ(log.frames, (std::vector<int>{1, 2, 3, 1}));
     // Each frame fills the box.
-    const QImage& shown = form().Picture1.pixels();
+    const QImage shown = shell::testing::shown(form().Picture1);
     EXPECT_EQ(frameOf(shown.pixel(188, 140)), 1);
 }
 

@@ -15,6 +15,8 @@
 
 using shell::testing::ProgramFolder;
 using shell::testing::ProgramRun;
+using shell::testing::shown;
+using shell::testing::uncover;
 
 namespace {
 
@@ -178,15 +180,23 @@ TEST_F(Mosaic, TheFileIsReadAnewAtEveryChange)
     EXPECT_EQ(at(30, 25), blue);
 }
 
-TEST_F(Mosaic, TheMosaicSurvivesARepaintOfTheWindow)
+TEST_F(Mosaic, TheMosaicSurvivesAnotherWindowAndARepaintOfTheWindow)
 {
     form().VScroll1.setValue(7);
+    run->settle();
     const QImage drawn = form().Picture1.pixels().copy();
+    EXPECT_EQ(shown(form().Picture1), drawn);
+    // Another window lay over the left half and goes away; then the window is hidden and
+    // shown again.
+    uncover(run->window(), QRect(0, 0, 120, 213));
+    run->settle();
+    EXPECT_EQ(shown(form().Picture1), drawn);
     QWidget* w = run->window();
     w->hide();
     w->show();
     run->settle(20);
     EXPECT_EQ(form().Picture1.pixels(), drawn);
+    EXPECT_EQ(shown(form().Picture1), drawn);
 }
 
 TEST(MosaicFiles, AMissingPictureEndsTheProgramAtTheFirstMosaic)
