@@ -163,13 +163,16 @@ private:
 };
 
 // The picture of the chosen program's window at its own size, or made smaller (smoothly) where
-// the pane is smaller than it: a picture enlarged past its pixels only blurs.
+// the pane is narrower than it: a picture enlarged past its pixels only blurs. It is as tall as
+// the picture is at the pane's width, in a thin frame that shows where the window ends.
 class Preview : public QWidget {
 public:
     explicit Preview(QWidget* parent)
         : QWidget(parent)
     {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
         setMinimumSize(160, 120);
     }
 
@@ -183,7 +186,15 @@ public:
 
     QSize sizeHint() const override
     {
-        return picture_.isNull() ? QSize(320, 240) : picture_.size().expandedTo(minimumSize());
+        return picture_.isNull() ? QSize(320, 240) : (picture_.size() + framing).expandedTo(minimumSize());
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        if (picture_.isNull())
+            return minimumHeight();
+        return std::max(minimumHeight(), fitted(picture_.size(), QSize(width, QWIDGETSIZE_MAX) - framing).height()
+                                             + framing.height());
     }
 
 protected:
@@ -191,16 +202,20 @@ protected:
     {
         if (picture_.isNull())
             return;
-        const QSize size = fitted(picture_.size(), this->size());
+        const QSize size = fitted(picture_.size(), this->size() - framing);
         if (scaled_.size() != size)
             scaled_ = size == picture_.size()
                           ? picture_
                           : picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QRect at(QPoint((width() - size.width()) / 2, 1), size);
         QPainter painter(this);
-        painter.drawPixmap((width() - size.width()) / 2, (height() - size.height()) / 2, scaled_);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(at.adjusted(-1, -1, 0, 0));
+        painter.drawPixmap(at.topLeft(), scaled_);
     }
 
 private:
+    static constexpr QSize framing{2, 2};
     QPixmap picture_;
     QPixmap scaled_;
 };
@@ -296,9 +311,9 @@ GalleryWindow::GalleryWindow(const QString& folder, QWidget* parent)
 
     auto* side = new QVBoxLayout(side_);
     side->setContentsMargins(0, 0, 0, 0);
-    side->addWidget(picture_, 1);
+    side->addWidget(picture_);
     side->addWidget(title_);
-    side->addWidget(description_);
+    side->addWidget(description_, 1);
     side->addWidget(startButton_, 0, Qt::AlignRight);
     // The list and the pane share the window's width by their stretch alone, so that what the
     // chosen program's title and description need never moves the border between them.
