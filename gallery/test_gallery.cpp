@@ -439,9 +439,16 @@ TEST(GalleryStarts, AProgramRunsInTheHomeFolderAndOutlivesTheLauncher)
     const pid_t pid = readFile(pidFile).trimmed().toInt();
     ASSERT_GT(pid, 0);
 
+    // Running, not ended (a program killed and not yet waited for is a zombie, state Z).
+    const auto running = [pid] {
+        const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+        const qsizetype state = stat.lastIndexOf(')') + 2;
+        return state > 1 && state < stat.size() && stat[state] != 'Z';
+    };
+    ASSERT_TRUE(running());
     launch.window.reset();
-    QTest::qWait(200);
-    EXPECT_EQ(::kill(pid, 0), 0) << "closing the launcher ended the program";
+    QApplication::processEvents();
+    EXPECT_TRUE(running()) << "closing the launcher ended the program";
     ::kill(pid, SIGTERM);
     EXPECT_TRUE(launch.reports.isEmpty());
 }
@@ -460,9 +467,9 @@ TEST(GalleryStarts, AProgramThatFailsAtStartIsReportedWithItsLastErrorLines)
         {"signal", "echo 'Ошибка 53: файл не найден' >&2\nkill -SEGV $$\n", "сигналом SIGSEGV (11)",
          "Ошибка 53: файл не найден", nullptr},
         // Far more than a pipe holds: read as it comes, the program is never held up.
-        {"much output", "i=0; while [ $i -lt 3000 ]; do echo \"вывод $i ...................................\" >&2; "
+        {"much output", "i=0; while [ $i -lt 1500 ]; do echo \"вывод $i ........................................................................\" >&2; "
                         "i=$((i+1)); done\necho конец >&2; exit 1\n",
-         "с кодом 1", "конец", "вывод 2989"},
+         "с кодом 1", "конец", "вывод 1489"},
         {"markup and control characters", "printf '<b>жирный</b>\\033[31m\\n' >&2; exit 2\n", "с кодом 2",
          "<b>жирный</b>\\x1b[31m", nullptr},
         {"nothing said", "exit 4\n", "ничего не вывела", nullptr, nullptr},
