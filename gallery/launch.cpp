@@ -8,12 +8,32 @@
 #include <csignal>
 #include <cstring>
 #include <deque>
+#include <utility>
 
 namespace gallery {
 
 namespace {
 
 constexpr int longestShownLine = 300;
+
+// A line a program wrote, shown safely: control characters as escapes, invalid UTF-8 as
+// replacement characters, a very long line cut.
+QString shownLine(const QByteArray& line)
+{
+    const QString text = QString::fromUtf8(line);
+    QString shown;
+    for (const QChar c : text) {
+        if (shown.size() >= longestShownLine) {
+            shown += QChar(0x2026);
+            break;
+        }
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            shown += c == u'\t' ? QStringLiteral(" ") : QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
 
 // A started program and what the launcher keeps of its standard error. It has no parent and
 // deletes itself once the program has ended: destroying a QProcess kills its program, and a
@@ -80,23 +100,6 @@ private:
 };
 
 } // namespace
-
-QString shownLine(const QByteArray& line)
-{
-    const QString text = QString::fromUtf8(line);
-    QString shown;
-    for (const QChar c : text) {
-        if (shown.size() >= longestShownLine) {
-            shown += QChar(0x2026);
-            break;
-        }
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            shown += c == u'\t' ? QStringLiteral(" ") : QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
-        else
-            shown += c;
-    }
-    return shown;
-}
 
 bool startWatched(const QString& executable, const QString& folder, const EarlyEndHandler& failed)
 {

@@ -34,8 +34,4 @@ bool startWatched(const QString& executable, const QString& folder, const EarlyE
 // The report on such a start, naming the program by its title and its name.
 QString earlyEndMessage(const QString& title, const QString& name, const EarlyEnd& end);
 
-// The lines of what a program wrote, each shown safely: control characters as escapes, invalid
-// UTF-8 as replacement characters, a very long line cut.
-QString shownLine(const QByteArray& line);
-
 } // namespace gallery
