@@ -8,7 +8,9 @@
 # the catalogue is: name, subsystem, title, Russian description, English description.
 
 # A desktop entry for the menus, as a template in build/desktop/ whose @FOLDER@ the installation
-# replaces with the installed program folder (see install.cmake).
+# replaces with the installed program folder (see install.cmake). It names no working folder:
+# a program started from a menu starts where the desktop starts it (the user's home folder),
+# never in the suite's own folder, whose files it finds anyway.
 function(formsuite_desktop_template id name comment_en comment_ru)
   set(entry "[Desktop Entry]
 Type=Application
@@ -18,7 +20,6 @@ Name[ru]=${name}
 Comment=${comment_en}
 Comment[ru]=${comment_ru}
 Exec=\"@FOLDER@/${id}\"
-Path=@FOLDER@
 Icon=formsuite-${id}
 Terminal=false
 Categories=Education;
@@ -63,7 +64,9 @@ function(formsuite_write_catalogue readme out)
     if(russian STREQUAL "")
       set(russian "${english}")
     endif()
-    formsuite_desktop_template(${name} "${title}" "${english}" "${russian}")
+    # The menus show the program's name beside its title: some titles are shared
+    # (polarplot and polarsheet, the three dancers).
+    formsuite_desktop_template(${name} "${title} (${name})" "${english}" "${russian}")
   endforeach()
   foreach(d ${dirs})
     get_filename_component(dn ${d} NAME)

@@ -1,8 +1,11 @@
 // The launcher as a learner meets it: the list in its window, a program started from it with
-// the keyboard alone, the launcher still there afterwards.
+// the keyboard alone (in the user's home folder), the launcher still there afterwards; and the
+// launcher where there is no display.
 
 #include <harness.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -43,6 +46,12 @@ TEST(GalleryOnScreen, EnterStartsTheChosenProgramAndTheLauncherStays)
     ASSERT_TRUE(e2e::waitUntil([&] { return (started = windowTitled(display, "Form1")).has_value(); }, 30000))
         << "pressme's window did not appear";
     EXPECT_TRUE(w.visible());
+    // It runs in the user's home folder, not in the suite's.
+    const std::string pid = display.run({"xdotool", "getwindowpid", std::to_string(started->id())});
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::canonical("/proc/" + pid.substr(0, pid.find('\n')) + "/cwd", error),
+              std::filesystem::canonical(app.home()))
+        << error.message();
 
     started->close();
     EXPECT_TRUE(e2e::waitUntil([&] { return !windowTitled(display, "Form1"); }, 10000));
@@ -51,4 +60,17 @@ TEST(GalleryOnScreen, EnterStartsTheChosenProgramAndTheLauncherStays)
     w.key("Down");
     w.close();
     EXPECT_EQ(app.waitForExit(), 0);
+}
+
+TEST(GalleryWithoutDisplay, SaysSoInOneRussianLineAndEndsWithStatusOne)
+{
+    const char* bin = std::getenv("FORMSUITE_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    e2e::Environment env = e2e::currentEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        env.erase(name);
+    env["LANG"] = env["LC_ALL"] = "ru_RU.UTF-8";
+    const e2e::CommandResult r = e2e::runCommand({std::string(bin) + "/gallery"}, env, 10000);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "Учебные программы: нет дисплея: переменная DISPLAY не задана, окно показать негде.\n");
 }

@@ -1,9 +1,10 @@
 #pragma once
-// The launcher's one window: the suite's programs grouped by subsystem, each with its title, a
-// picture of its window and a line on what it shows. Enter or a double-click starts the chosen
-// program as a process of its own; the launcher stays usable meanwhile.
+// The launcher's one window: the suite's programs grouped by subsystem, each with its title, its
+// name, a picture of its window and a line on what it shows. Enter or a double-click starts the
+// chosen program as a process of its own; the launcher stays usable meanwhile.
 
 #include "catalogue.h"
+#include "launch.h"
 
 #include <QWidget>
 
@@ -16,11 +17,15 @@ class QTreeWidgetItem;
 
 namespace gallery {
 
+class Preview;
+
 class GalleryWindow : public QWidget {
 public:
-    // Starts the executable in the given working folder; false when it could not be started.
-    using Starter = std::function<bool(const QString& executable, const QString& folder)>;
-    // Tells the user that a program could not be started.
+    // Starts the executable in the given working folder, calling `failed` when it fails soon
+    // after its start; false when it could not be started at all.
+    using Starter =
+        std::function<bool(const QString& executable, const QString& folder, const EarlyEndHandler& failed)>;
+    // Tells the user something about a program (that it could not be started, or failed at start).
     using Reporter = std::function<void(const QString& message)>;
 
     // folder: where the programs, catalogue.tsv and screenshots/ are.
@@ -41,15 +46,14 @@ private:
     QString folder_;
     std::vector<Entry> entries_;
     QTreeWidget* list_;
-    QLabel* picture_;
+    QWidget* side_;
+    Preview* picture_;
     QLabel* title_;
     QLabel* description_;
     QPushButton* startButton_;
+    QLabel* notice_;
     Starter starter_;
     Reporter reporter_;
 };
-
-// The default starter: a detached process (QProcess::startDetached).
-bool startDetached(const QString& executable, const QString& folder);
 
 } // namespace gallery

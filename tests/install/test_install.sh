@@ -29,6 +29,10 @@ for id in $ids gallery; do
   desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
   grep -qx "Exec=\"$folder/$id\"" "$entry" || fail "$entry does not start $folder/$id"
   grep -q '^Name\[ru\]=.' "$entry" || fail "$entry has no Russian name"
+  # Titles can be shared: a program's entry names it beside its title.
+  [ "$id" = gallery ] || grep -q "^Name\[ru\]=.* ($id)\$" "$entry" || fail "$entry does not name $id"
+  # Started in the user's home folder, not in the suite's own.
+  ! grep -q '^Path=' "$entry" || fail "$entry starts $id in its own folder"
   grep -q '^Comment\[ru\]=.' "$entry" || fail "$entry has no Russian comment"
   grep -qx 'Categories=Education;' "$entry" || fail "$entry is not in Education"
   for size in 16 32; do
