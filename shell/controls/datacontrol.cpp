@@ -211,10 +211,12 @@ void DataControl::fill()
             raise(ErrorCode::ItemNotFound, box->dataField());
         texts.emplace_back(box, showing ? rs.value(box->dataField()).toString() : QString());
     }
+    // What a box shows is kept as the box holds it: a box left as it was is then never taken
+    // for an edit, whatever the box made of the value, and its field is not written.
     shown_.clear();
     for (auto& [box, text] : texts) {
         box->setText(text);
-        shown_[box] = text;
+        shown_[box] = box->text();
     }
 }
 

@@ -16,8 +16,9 @@ class TextBox;
 // When the form has loaded, the control opens the table named by RecordSource in the
 // database file DatabaseName (Connect "SQLite") and shows the first record. Leaving a record
 // whose bound boxes were edited saves the edits first, by an arrow button or by a move of
-// the record set from code; a new record (AddNew) left with every bound box empty is
-// dropped. The arrows never leave the record set past either end. The control never takes
+// the record set from code; only the fields of the boxes that changed are written, so a
+// record merely browsed is never written. A new record (AddNew) left with every bound box
+// empty is dropped. The arrows never leave the record set past either end. The control never takes
 // the keyboard focus.
 class DataControl : public Control {
 public:
@@ -72,7 +73,7 @@ private:
     bool exclusive_ = false;
     bool readOnly_ = false;
     std::unique_ptr<Recordset> recordset_;
-    // What each bound box was given by the last fill.
+    // What each bound box held after the last fill: a box that still holds it was not edited.
     std::map<TextBox*, QString> shown_;
 };
 
