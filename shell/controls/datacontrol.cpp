@@ -1,6 +1,8 @@
 #include "datacontrol.h"
 #include "textbox.h"
+#include "../datafile.h"
 #include "../form.h"
+#include "../program.h"
 #include "../paths.h"
 
 #include <QLabel>
@@ -181,7 +183,9 @@ void DataControl::open()
     options.readOnly = readOnly_;
     options.exclusive = exclusive_;
     // The new record set replaces the old one only once it is open.
-    auto opened = std::make_unique<Recordset>(systemPath(databaseName_), recordSource_, options);
+    // A database that may be written is the user's own copy where the installed one is not theirs to write.
+    const QString file = readOnly_ ? systemPath(databaseName_) : ownDataFile(systemPath(databaseName_), Program::current().title());
+    auto opened = std::make_unique<Recordset>(file, recordSource_, options);
     recordset_ = std::move(opened);
     recordset_->leaving = [this] { saveEdits(); };
     recordset_->repositioned = [this] { fill(); };
