@@ -216,7 +216,9 @@ QString ownDataFile(const QString& path, const QString& program)
     if (!file.isFile() || file.canonicalPath() != QFileInfo(App::Path()).canonicalFilePath())
         return path;
     const QByteArray name = encodePath(file.canonicalFilePath());
-    if (::access(parentOf(name).constData(), W_OK) == 0 && ::access(name.constData(), W_OK) == 0)
+    // By the effective user id, the one that opening the file goes by.
+    const auto writable = [](const QByteArray& n) { return ::faccessat(AT_FDCWD, n.constData(), W_OK, AT_EACCESS) == 0; };
+    if (writable(parentOf(name)) && writable(name))
         return path;
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty())

@@ -462,47 +462,36 @@ TEST_F(FileManager, AHiddenFileListedByItsFilterIsMeasuredAndDeletedLikeAnyOther
 
 // A read-only file in a read-only folder: the second Yes clears its read-only attribute, the
 // delete fails with "permission denied" and ends the program, and the file stays as it was,
-// read-only. Root may delete in any folder, so run as root the program works as the account
-// "nobody" (by its effective user id) while the folder and the file belong to that account.
+// read-only. The folder and the file belong to the account the program then works as
+// (root may delete in any folder).
 TEST_F(FileManager, AFileThatCannotBeDeletedStaysReadOnly)
 {
-    const QByteArray folder = QFile::encodeName(root + "/locked");
-    const QByteArray file = folder + "/ro.txt";
+    using shell::testing::UnprivilegedScope;
+    const QString folder = root + "/locked";
+    const QByteArray file = QFile::encodeName(folder + "/ro.txt");
     ASSERT_TRUE(QDir(root).mkpath("locked"));
     write("locked/ro.txt", "readonly");
-    const bool asRoot = ::geteuid() == 0;
-    const uid_t nobody = 65534;
-    if (asRoot) {
-        ASSERT_EQ(::chown(folder.constData(), nobody, nobody), 0);
-        ASSERT_EQ(::chown(file.constData(), nobody, nobody), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
-    }
+    ASSERT_TRUE(UnprivilegedScope::own(folder) && UnprivilegedScope::own(folder + "/ro.txt"));
+    ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
     ASSERT_EQ(::chmod(file.constData(), 0444), 0);
-    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
-    struct Account {
-        bool switched;
-        ~Account()
-        {
-            if (switched) {
-                EXPECT_EQ(::seteuid(0), 0);
-            }
-        }
-    } account{asRoot && ::seteuid(nobody) == 0};
-    ASSERT_EQ(account.switched, asRoot);
-    // Started again, so that the folder list shows the new folder.
-    run.reset();
-    run = ProgramRun::startForm<filemanager::Form1>("filemanager");
-
-    clickRow("Dir1", "locked", true);
-    clickFile("ro.txt");
-    run->boxes().answer(shell::vbYes);
-    run->boxes().answer(shell::vbYes);
-    run->click("Command2");
-    EXPECT_TRUE(run->ended());
-    ASSERT_EQ(run->boxes().shown.size(), 3u);
-    EXPECT_TRUE(run->boxes().shown.back().prompt.startsWith("Ошибка 70:")) << run->boxes().shown.back().prompt.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    {
+        UnprivilegedScope account;
+        ASSERT_TRUE(account.active());
+        // Started again, so that the folder list shows the new folder.
+        run.reset();
+        run = ProgramRun::startForm<filemanager::Form1>("filemanager");
+        clickRow("Dir1", "locked", true);
+        clickFile("ro.txt");
+        run->boxes().answer(shell::vbYes);
+        run->boxes().answer(shell::vbYes);
+        run->click("Command2");
+        EXPECT_TRUE(run->ended());
+        ASSERT_EQ(run->boxes().shown.size(), 3u);
+        EXPECT_TRUE(run->boxes().shown.back().prompt.startsWith("Ошибка 70:")) << run->boxes().shown.back().prompt.toStdString();
+    }
     struct stat st {};
     ASSERT_EQ(::stat(file.constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
-    ::chmod(folder.constData(), 0755); // for the clean-up
+    ::chmod(QFile::encodeName(folder).constData(), 0755); // for the clean-up
 }
