@@ -217,7 +217,9 @@ QString ownDataFile(const QString& path, const QString& program)
         return path;
     const QByteArray name = encodePath(file.canonicalFilePath());
     // By the effective user id, the one that opening the file goes by.
-    const auto writable = [](const QByteArray& n) { return ::faccessat(AT_FDCWD, n.constData(), W_OK, AT_EACCESS) == 0; };
+    const auto writable = [](const QByteArray& n) {
+        return ::faccessat(AT_FDCWD, n.constData(), W_OK, AT_EACCESS) == 0;
+    };
     if (writable(parentOf(name)) && writable(name))
         return path;
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

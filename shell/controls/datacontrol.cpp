@@ -183,8 +183,10 @@ void DataControl::open()
     options.readOnly = readOnly_;
     options.exclusive = exclusive_;
     // The new record set replaces the old one only once it is open.
-    // A database that may be written is the user's own copy where the installed one is not theirs to write.
-    const QString file = readOnly_ ? systemPath(databaseName_) : ownDataFile(systemPath(databaseName_), Program::current().title());
+    // A database that may be written is the user's own copy where the installed one is not
+    // theirs to write.
+    const QString path = systemPath(databaseName_);
+    const QString file = readOnly_ ? path : ownDataFile(path, Program::current().title());
     auto opened = std::make_unique<Recordset>(file, recordSource_, options);
     recordset_ = std::move(opened);
     recordset_->leaving = [this] { saveEdits(); };

@@ -67,8 +67,10 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 user=formsuite-tester
+# Made once and kept; another run making it at the same moment is as good.
 if ! id -u "$user" >/dev/null 2>&1; then
-  "${as_root[@]}" useradd --system --user-group --no-create-home --shell /usr/sbin/nologin "$user"
+  "${as_root[@]}" useradd --system --user-group --no-create-home --shell /usr/sbin/nologin "$user" \
+    || id -u "$user" >/dev/null || fail "no user $user could be made"
 fi
 chmod 755 "$prefix"
 before=$(cd "$folder" && ls -la --time-style=full-iso . && sha256sum СТУДЕНТЫ.db)
