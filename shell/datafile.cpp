@@ -1,11 +1,17 @@
 #include "datafile.h"
 #include "paths.h"
+#include "runtime.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <utility>
 
@@ -142,27 +148,13 @@ void checkDataFile(const QString& path, qint64 maxBytes, ErrorCode tooLarge)
     Descriptor fd(openRegular(path, maxBytes, tooLarge, size));
 }
 
-void replaceFile(const QString& path, const QByteArray& bytes)
-{
-    const QByteArray target = finalName(systemName(path));
-    const QByteArray folder = parentOf(target);
-    if (!isFolder(folder))
-        raise(ErrorCode::PathNotFound, path);
-    mode_t mode = 0;
-    struct stat st {};
-    if (::lstat(target.constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            raise(ErrorCode::PathFileAccess, path);
-        // Root could write it anyway: the permission bit decides, not the process's rights.
-        if (!(st.st_mode & S_IWUSR))
-            raise(ErrorCode::PermissionDenied, path);
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
+namespace {
 
+// Writes bytes into a fresh hidden file beside target, with mode, and returns its name; the
+// caller moves it into place. Failures are run-time errors that name path.
+QByteArray writeBeside(const QByteArray& target, const QByteArray& bytes, mode_t mode, const QString& path)
+{
+    const QByteArray folder = parentOf(target);
     const qsizetype slash = target.lastIndexOf('/');
     QByteArray temp = folder + "/." + target.mid(slash + 1) + ".XXXXXX";
     Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
@@ -185,8 +177,77 @@ void replaceFile(const QString& path, const QByteArray& bytes)
     ::fchmod(fd.get(), mode);
     if (::fsync(fd.get()) != 0 || ::close(fd.release()) != 0)
         fail(ErrorCode::PathFileAccess);
-    if (::rename(temp.constData(), target.constData()) != 0)
-        fail(errno == EACCES || errno == EPERM ? ErrorCode::PermissionDenied : ErrorCode::PathFileAccess);
+    return temp;
+}
+
+} // namespace
+
+void replaceFile(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray target = finalName(systemName(path));
+    const QByteArray folder = parentOf(target);
+    if (!isFolder(folder))
+        raise(ErrorCode::PathNotFound, path);
+    mode_t mode = 0;
+    struct stat st {};
+    if (::lstat(target.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            raise(ErrorCode::PathFileAccess, path);
+        // Root could write it anyway: the permission bit decides, not the process's rights.
+        if (!(st.st_mode & S_IWUSR))
+            raise(ErrorCode::PermissionDenied, path);
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    const QByteArray temp = writeBeside(target, bytes, mode, path);
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temp.constData());
+        raise(error == EACCES || error == EPERM ? ErrorCode::PermissionDenied : ErrorCode::PathFileAccess, path);
+    }
+}
+
+QString ownDataFile(const QString& path, const QString& program)
+{
+    const QFileInfo file(path);
+    if (!file.isFile() || file.canonicalPath() != QFileInfo(App::Path()).canonicalFilePath())
+        return path;
+    const QByteArray name = encodePath(file.canonicalFilePath());
+    // By the effective user id, the one that opening the file goes by.
+    const auto writable = [](const QByteArray& n) {
+        return ::faccessat(AT_FDCWD, n.constData(), W_OK, AT_EACCESS) == 0;
+    };
+    if (writable(parentOf(name)) && writable(name))
+        return path;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        return path;
+    const QString folder = data + QStringLiteral("/formsuite/") + program;
+    const QString copy = folder + QLatin1Char('/') + file.fileName();
+    if (QFileInfo(copy).isFile())
+        return copy;
+    try {
+        if (!QDir().mkpath(folder))
+            raise(ErrorCode::PathNotFound, copy);
+        // Written beside and linked into place: a second copy of the program starting at the
+        // same moment finds either no file or the whole one, and the first one made is kept.
+        const QByteArray target = encodePath(copy);
+        const QByteArray temp = writeBeside(target, readDataFile(path), 0600, copy);
+        const int linked = ::link(temp.constData(), target.constData());
+        const int error = errno;
+        ::unlink(temp.constData());
+        if (linked != 0 && error != EEXIST)
+            raise(error == EACCES || error == EPERM ? ErrorCode::PermissionDenied : ErrorCode::PathFileAccess, copy);
+        return copy;
+    } catch (const RuntimeError&) {
+        // Without a copy of their own the user still reads the installed file; a save then
+        // reports it read-only.
+        std::fprintf(stderr, "%s: %s\n", qPrintable(copy), "no copy of the data file could be made");
+        return path;
+    }
 }
 
 } // namespace shell

@@ -36,4 +36,12 @@ void checkDataFile(const QString& path, qint64 maxBytes = MaxDataFileBytes,
 // owner may not write is refused by its permission bit (also when run as root).
 void replaceFile(const QString& path, const QByteArray& bytes);
 
+// The file a program writes for its data file at path (a system path). Where the file lies in
+// the program folder and the user may not write it or that folder (an installation that
+// belongs to another account), it is the user's own copy in the user's data folder,
+// $XDG_DATA_HOME/formsuite/<program>/ (~/.local/share/formsuite/<program>/), made from the
+// installed file on first use and kept from then on, so the installed file never changes
+// and each user has their own. Anywhere else it is path itself.
+QString ownDataFile(const QString& path, const QString& program);
+
 } // namespace shell

@@ -1,6 +1,8 @@
 #include "datacontrol.h"
 #include "textbox.h"
+#include "../datafile.h"
 #include "../form.h"
+#include "../program.h"
 #include "../paths.h"
 
 #include <QLabel>
@@ -181,7 +183,11 @@ void DataControl::open()
     options.readOnly = readOnly_;
     options.exclusive = exclusive_;
     // The new record set replaces the old one only once it is open.
-    auto opened = std::make_unique<Recordset>(systemPath(databaseName_), recordSource_, options);
+    // A database that may be written is the user's own copy where the installed one is not
+    // theirs to write.
+    const QString path = systemPath(databaseName_);
+    const QString file = readOnly_ ? path : ownDataFile(path, Program::current().title());
+    auto opened = std::make_unique<Recordset>(file, recordSource_, options);
     recordset_ = std::move(opened);
     recordset_->leaving = [this] { saveEdits(); };
     recordset_->repositioned = [this] { fill(); };
@@ -211,10 +217,12 @@ void DataControl::fill()
             raise(ErrorCode::ItemNotFound, box->dataField());
         texts.emplace_back(box, showing ? rs.value(box->dataField()).toString() : QString());
     }
+    // What a box shows is kept as the box holds it: a box left as it was is then never taken
+    // for an edit, whatever the box made of the value, and its field is not written.
     shown_.clear();
     for (auto& [box, text] : texts) {
         box->setText(text);
-        shown_[box] = text;
+        shown_[box] = box->text();
     }
 }
 

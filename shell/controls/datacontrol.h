@@ -16,9 +16,11 @@ class TextBox;
 // When the form has loaded, the control opens the table named by RecordSource in the
 // database file DatabaseName (Connect "SQLite") and shows the first record. Leaving a record
 // whose bound boxes were edited saves the edits first, by an arrow button or by a move of
-// the record set from code; a new record (AddNew) left with every bound box empty is
-// dropped. The arrows never leave the record set past either end. The control never takes
-// the keyboard focus.
+// the record set from code; only the fields of the boxes that changed are written, so a
+// record merely browsed is never written. A new record (AddNew) left with every bound box
+// empty is dropped. The arrows never leave the record set past either end. The control never
+// takes the keyboard focus. A database that may be written is opened as the user's own copy
+// where the user may not write the one in the program folder (see ownDataFile).
 class DataControl : public Control {
 public:
     using Control::Control;
@@ -72,7 +74,7 @@ private:
     bool exclusive_ = false;
     bool readOnly_ = false;
     std::unique_ptr<Recordset> recordset_;
-    // What each bound box was given by the last fill.
+    // What each bound box held after the last fill: a box that still holds it was not edited.
     std::map<TextBox*, QString> shown_;
 };
 

@@ -4,11 +4,16 @@
 
 #include <QLineEdit>
 
+#include <limits>
+
 namespace shell {
 
 QWidget* TextBox::create(QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
+    // The box sets no length limit of its own: Qt's default of 32,767 characters would cut a
+    // longer text that code or a bound field gives it, and the cut text would then be saved.
+    e->setMaxLength(std::numeric_limits<int>::max());
     e->setText(design_.text.value_or(name()));
     e->setCursorPosition(0);
     e->setFocusPolicy(Qt::StrongFocus);

@@ -18,6 +18,8 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
 void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
@@ -41,6 +43,49 @@ LocaleScope::~LocaleScope()
     else
         unsetenv("LC_ALL");
     reloadUserLocale();
+}
+
+EnvScope::EnvScope(const char* name, const char* value) : name_(name)
+{
+    if (const char* old = std::getenv(name))
+        saved_ = old;
+    value ? setenv(name, value, 1) : unsetenv(name);
+}
+
+EnvScope::~EnvScope()
+{
+    saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_);
+}
+
+namespace {
+constexpr uid_t kNobody = 65534;
+}
+
+UnprivilegedScope::UnprivilegedScope()
+{
+    if (::geteuid() != 0) {
+        active_ = true;
+        return;
+    }
+    switched_ = active_ = ::seteuid(kNobody) == 0;
+}
+
+UnprivilegedScope::~UnprivilegedScope()
+{
+    if (switched_ && ::seteuid(0) != 0)
+        std::abort(); // the tests after this one would run with the wrong rights
+}
+
+uid_t UnprivilegedScope::account()
+{
+    return ::geteuid() == 0 ? kNobody : ::geteuid();
+}
+
+bool UnprivilegedScope::own(const QString& path)
+{
+    if (::geteuid() != 0)
+        return true;
+    return ::chown(QFile::encodeName(path).constData(), kNobody, kNobody) == 0;
 }
 
 int errorOf(const std::function<void()>& call)

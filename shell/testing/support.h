@@ -10,6 +10,9 @@
 #include <QStyle>
 
 #include <functional>
+#include <optional>
+
+#include <sys/types.h>
 
 class QScrollBar;
 class QWidget;
@@ -37,6 +40,42 @@ public:
 private:
     std::string saved_;
     bool had_ = false;
+};
+
+// Sets (or, given nullptr, clears) an environment variable for one scope, and back.
+class EnvScope {
+public:
+    EnvScope(const char* name, const char* value);
+    ~EnvScope();
+    EnvScope(const EnvScope&) = delete;
+    EnvScope& operator=(const EnvScope&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+// For one scope the process works as an account that permissions stop: run as root, whom
+// they stop from nothing, it takes the effective user id of "nobody" (65534) and gives it
+// back at the end; run as an ordinary user it stays that user. What the scope should own is
+// given to account() first (own).
+class UnprivilegedScope {
+public:
+    UnprivilegedScope();
+    ~UnprivilegedScope();
+    UnprivilegedScope(const UnprivilegedScope&) = delete;
+    UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
+
+    // The user id the scope works as.
+    static uid_t account();
+    // Gives the file or folder to account() (nothing to do unless run as root).
+    static bool own(const QString& path);
+    // The scope works as account() (false only where root could not switch).
+    bool active() const { return active_; }
+
+private:
+    bool switched_ = false;
+    bool active_ = false;
 };
 
 // The number of the run-time error the call raises, or 0 when it raises none.

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks what a desktop gets: one folder with the
 # programs and their data files, a valid desktop entry and icons for each program and for the
-# launcher, and an installed program that starts and finds its data files.
+# launcher, an installed program that starts and finds its data files, and an ordinary user
+# whose saves in students land in a copy of the database of their own.
 #   test_install.sh BUILD-DIR
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
+runner=""
 pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   rm -rf "$prefix"
+  [ -z "$runner" ] || "${as_root[@]}" rm -rf "$runner"
 }
+as_root=()
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -54,3 +58,41 @@ if [ -x "$folder/checkstyles" ]; then
   kill -0 "$pid" 2>/dev/null || { wait "$pid" || status=$?; fail "the installed checkstyles ended (status ${status:-0})"; }
 fi
 echo "installed $expected programs with desktop entries into a fresh prefix"
+
+# Another user on this installation, which they may not write: a save in students works on the
+# user's own copy of the database, the next start shows the edit, and nothing in the installed
+# folder changes. Driven through the X server by the end-to-end test made for it.
+if [ "$(id -u)" -ne 0 ]; then
+  if sudo -n true 2>/dev/null; then
+    as_root=(sudo -n)
+  else
+    echo "SKIP: another user's saves in students need root or sudo to act as a second user"
+    exit 0
+  fi
+fi
+user=formsuite-tester
+# Made once and kept; another run making it at the same moment is as good.
+if ! id -u "$user" >/dev/null 2>&1; then
+  "${as_root[@]}" useradd --system --user-group --no-create-home --shell /usr/sbin/nologin "$user" \
+    || id -u "$user" >/dev/null || fail "no user $user could be made"
+fi
+chmod 755 "$prefix"
+before=$(cd "$folder" && ls -la --time-style=full-iso . && sha256sum СТУДЕНТЫ.db)
+runner=$(mktemp -d)
+cp "$build/tests/e2e_students" "$runner/"
+mkdir "$runner/home"
+chmod 755 "$runner"
+"${as_root[@]}" chown "$user:" "$runner/home"
+status=0
+output=$("${as_root[@]}" runuser -u "$user" -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$runner/home" LANG=C.UTF-8 \
+  FORMSUITE_BIN_DIR="$folder" FORMSUITE_INSTALLED_STUDENTS="$folder/students" \
+  "$runner/e2e_students" --gtest_also_run_disabled_tests --gtest_filter='StudentsInstalled.*' 2>&1) || status=$?
+[ "$status" -eq 0 ] || { echo "$output" >&2; fail "students as $user (status $status)"; }
+if grep -q '^\[  SKIPPED \]' <<<"$output"; then
+  echo "SKIP: students as $user: $(grep -A1 'SKIPPED' <<<"$output" | head -3)"
+  exit 0
+fi
+grep -q '^\[  PASSED  \] 1 test' <<<"$output" || { echo "$output" >&2; fail "students as $user did not run"; }
+after=$(cd "$folder" && ls -la --time-style=full-iso . && sha256sum СТУДЕНТЫ.db)
+[ "$before" = "$after" ] || fail "the installed folder changed while $user used students"
+echo "students as $user saved into their own copy and saw the edit again; the installation is unchanged"

@@ -104,10 +104,21 @@ void Form1::Command2_Click()
         ClearPreview();
         return;
     }
-    if (GetAttr(F, &asked) % 2 == 1) {
+    const int attributes = GetAttr(F, &asked);
+    if (attributes % 2 == 1) {
         if (MsgBox("Файл " + N + " только для чтения." + QChar(13) + "Удалить?", 36, "Удаление файлов") == vbYes) {
             SetAttr(F, vbNormal, &asked);
-            Kill(F, &asked);
+            try {
+                Kill(F, &asked);
+            } catch (...) {
+                // A file that could not be deleted (its folder is read-only, say) stays as it
+                // was, read-only again; the delete's error is the one reported.
+                try {
+                    SetAttr(F, attributes, &asked);
+                } catch (...) {
+                }
+                throw;
+            }
             File1.refresh();
         }
         return;

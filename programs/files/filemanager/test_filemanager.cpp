@@ -459,3 +459,39 @@ TEST_F(FileManager, AHiddenFileListedByItsFilterIsMeasuredAndDeletedLikeAnyOther
     EXPECT_FALSE(rows("File1").contains(".secret"));
     EXPECT_EQ(label(), "");
 }
+
+// A read-only file in a read-only folder: the second Yes clears its read-only attribute, the
+// delete fails with "permission denied" and ends the program, and the file stays as it was,
+// read-only. The folder and the file belong to the account the program then works as
+// (root may delete in any folder).
+TEST_F(FileManager, AFileThatCannotBeDeletedStaysReadOnly)
+{
+    using shell::testing::UnprivilegedScope;
+    const QString folder = root + "/locked";
+    const QByteArray file = QFile::encodeName(folder + "/ro.txt");
+    ASSERT_TRUE(QDir(root).mkpath("locked"));
+    write("locked/ro.txt", "readonly");
+    ASSERT_TRUE(UnprivilegedScope::own(folder) && UnprivilegedScope::own(folder + "/ro.txt"));
+    ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(file.constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    {
+        UnprivilegedScope account;
+        ASSERT_TRUE(account.active());
+        // Started again, so that the folder list shows the new folder.
+        run.reset();
+        run = ProgramRun::startForm<filemanager::Form1>("filemanager");
+        clickRow("Dir1", "locked", true);
+        clickFile("ro.txt");
+        run->boxes().answer(shell::vbYes);
+        run->boxes().answer(shell::vbYes);
+        run->click("Command2");
+        EXPECT_TRUE(run->ended());
+        ASSERT_EQ(run->boxes().shown.size(), 3u);
+        EXPECT_TRUE(run->boxes().shown.back().prompt.startsWith("Ошибка 70:")) << run->boxes().shown.back().prompt.toStdString();
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(file.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    ::chmod(QFile::encodeName(folder).constData(), 0755); // for the clean-up
+}

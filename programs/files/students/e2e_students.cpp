@@ -1,6 +1,7 @@
 // students as a user meets it, on a copy of the program and its database in a folder of its
 // own: a record added through the window is in the file after the window is closed, and
 // the next run finds it by its surname; a surname that is not there brings the message box.
+// The installation test runs one more case as an ordinary user on the installed program.
 
 #include <harness.h>
 
@@ -23,20 +24,38 @@ const QPoint kSave(184 + 48, 136 + 13);
 const QPoint kSearch(8 + 68, 168 + 13);
 const QPoint kSearchBox(152 + 64, 168 + 13);
 const QRect kSurnameBox(152 + 3, 8 + 3, 129 - 6, 25 - 6);
+const QRect kGroupBox(152 + 3, 40 + 3, 129 - 6, 25 - 6);
 
-QStringList lastRow(const fs::path& file)
+// The first or the last record of the table.
+QStringList row(const fs::path& file, bool last)
 {
-    QStringList row;
+    QStringList found;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
         db.setDatabaseName(QString::fromStdString(file.string()));
         EXPECT_TRUE(db.open());
-        QSqlQuery q("SELECT \"Фамилия\", \"Группа\", \"Предмет\", \"Оценка\" FROM \"ПервыйКурс\" ORDER BY rowid DESC LIMIT 1", db);
+        QSqlQuery q("SELECT \"Фамилия\", \"Группа\", \"Предмет\", \"Оценка\" FROM \"ПервыйКурс\" ORDER BY rowid " + QString(last ? "DESC" : "ASC") + " LIMIT 1", db);
         if (q.next())
-            row = QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+            found = QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
     }
     QSqlDatabase::removeDatabase("check");
-    return row;
+    return found;
+}
+
+QStringList lastRow(const fs::path& file) { return row(file, true); }
+
+// What the area of the window shows once it has stopped changing (a text cursor that has
+// just left it, a repaint on its way).
+QImage steady(const e2e::Window& w, const QRect& area)
+{
+    QImage shown;
+    EXPECT_TRUE(e2e::waitUntil([&] {
+        const QImage a = w.screenshot().copy(area);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        shown = w.screenshot().copy(area);
+        return a == shown;
+    }));
+    return shown;
 }
 
 } // namespace
@@ -78,13 +97,7 @@ TEST(StudentsOnScreen, ARecordAddedInTheWindowIsFoundAgainAfterARestart)
     ASSERT_TRUE(e2e::waitUntil([&] { return e2e::darkPixels(w.screenshot(), kSurnameBox) > 0; }));
     // The focus leaves the surname box first, so that its text cursor is no longer in the picture.
     w.click(kSearchBox.x(), kSearchBox.y());
-    QImage first;
-    ASSERT_TRUE(e2e::waitUntil([&] {
-        const QImage a = w.screenshot().copy(kSurnameBox);
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        first = w.screenshot().copy(kSurnameBox);
-        return a == first;
-    }));
+    const QImage first = steady(w, kSurnameBox);
     w.type("  Тестова ");
     w.click(kSearch.x(), kSearch.y());
     // The surname box now shows another surname, and no message box came.
@@ -102,6 +115,46 @@ TEST(StudentsOnScreen, ARecordAddedInTheWindowIsFoundAgainAfterARestart)
             shown.key("Return");
     }
     EXPECT_TRUE(e2e::waitUntil([&] { return app.windows().size() == 1u; }));
+    w.close();
+    EXPECT_EQ(app.waitForExit(), 0);
+}
+
+// Run by the installation test (tests/install) as an ordinary user, on the installed program
+// named by FORMSUITE_INSTALLED_STUDENTS, whose folder belongs to another account: a save
+// lands in the user's own copy of the database, and the next start shows the edit.
+TEST(StudentsInstalled, DISABLED_AnOrdinaryUserSavesIntoTheirOwnCopy)
+{
+    const char* installed = std::getenv("FORMSUITE_INSTALLED_STUDENTS");
+    ASSERT_NE(installed, nullptr);
+    e2e::Display display;
+    E2E_SKIP_UNLESS_READY(display);
+    // One home for both starts.
+    e2e::TempDir home("students-user");
+    e2e::AppOptions options;
+    options.env = {{"HOME", home.path().string()}, {"XDG_DATA_HOME", (home.path() / ".local/share").string()}};
+    const fs::path own = home.path() / ".local/share/formsuite/students/СТУДЕНТЫ.db";
+
+    QImage edited;
+    {
+        e2e::App app(display, installed, options);
+        e2e::Window w = app.waitForWindow(kTitle);
+        ASSERT_TRUE(e2e::waitUntil([&] { return e2e::darkPixels(w.screenshot(), kSurnameBox) > 0; }));
+        const QImage before = steady(w, kGroupBox);
+        w.click(kGroupBox.center().x(), kGroupBox.center().y());
+        w.key("ctrl+a");
+        w.type("ПМ-99");
+        w.click(kSave.x(), kSave.y());
+        EXPECT_TRUE(e2e::waitUntil([&] { return fs::exists(own) && row(own, false).value(1) == "ПМ-99"; }));
+        edited = steady(w, kGroupBox);
+        EXPECT_NE(edited, before);
+        EXPECT_EQ(app.windows().size(), 1u); // no error box
+        w.close();
+        EXPECT_EQ(app.waitForExit(), 0);
+    }
+
+    e2e::App app(display, installed, options);
+    e2e::Window w = app.waitForWindow(kTitle);
+    EXPECT_TRUE(e2e::waitUntil([&] { return w.screenshot().copy(kGroupBox) == edited; }));
     w.close();
     EXPECT_EQ(app.waitForExit(), 0);
 }

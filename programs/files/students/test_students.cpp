@@ -474,3 +474,123 @@ TEST(StudentsFault, AKillDuringSavesLeavesTheDatabaseIntactWithNoHalfRecord)
         }
     }
 }
+
+// --- values the program did not put there ---------------------------------------------------------
+
+namespace {
+
+// Runs statements on the database through a connection of the test's own, as another tool would.
+void runSql(const QString& file, const QStringList& statements, const QVariantList& values = {})
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "tool");
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        for (const QString& s : statements) {
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.prepare(s)) << s.toStdString();
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            ASSERT_TRUE(q.exec()) << s.toStdString();
+        }
+    }
+    QSqlDatabase::removeDatabase("tool");
+}
+
+// The first record's four fields as the bytes the file holds (hex), and how many times any
+// record has been written since the trigger was made.
+struct Stored {
+    QStringList hex;
+    int writes = 0;
+};
+Stored stored(const QString& file)
+{
+    Stored s;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "stored");
+        db.setDatabaseName(file);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q("SELECT hex(\"Фамилия\"), hex(\"Группа\"), hex(\"Предмет\"), hex(\"Оценка\") FROM \"ПервыйКурс\" ORDER BY rowid LIMIT 1", db);
+        if (q.next())
+            for (int i = 0; i < 4; ++i)
+                s.hex << q.value(i).toString();
+        QSqlQuery w("SELECT count(*) FROM writes", db);
+        if (w.next())
+            s.writes = w.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase("stored");
+    return s;
+}
+
+QString hexOf(const QString& text) { return QString::fromLatin1(text.toUtf8().toHex().toUpper()); }
+
+// The fields compared, and where they differ told briefly: the values run to 80,000 digits.
+::testing::AssertionResult sameFields(const QStringList& actual, const QStringList& expected)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    if (actual.size() != expected.size())
+        return ::testing::AssertionFailure() << actual.size() << " fields, expected " << expected.size();
+    auto failure = ::testing::AssertionFailure();
+    for (int i = 0; i < actual.size(); ++i) {
+        const QString& a = actual[i];
+        const QString& e = expected[i];
+        if (a == e)
+            continue;
+        qsizetype at = 0;
+        while (at < a.size() && at < e.size() && a[at] == e[at])
+            ++at;
+        failure << "field " << i + 1 << ": " << a.size() / 2 << " bytes, expected " << e.size() / 2
+                << ", first difference at byte " << at / 2 << "; ";
+    }
+    return failure;
+}
+
+} // namespace
+
+// Another tool stored a surname longer than a line edit takes by default and a subject with a
+// NUL in it. Browsing over that record writes nothing (a trigger counts every write); editing
+// one field writes that field, and every character the user did not change stays as it was.
+TEST_F(Students, BrowsingNeverWritesAndASaveKeepsWhatTheUserDidNotChange)
+{
+    const QString surname = QString("Длинная") + QString(40000, QChar(u'ф'));
+    const QString subject = QString("Хим") + QChar(0) + QString("ия");
+    runSql(folder.file, {"UPDATE \"ПервыйКурс\" SET \"Фамилия\" = ? WHERE rowid = 1"}, {surname});
+    runSql(folder.file, {"UPDATE \"ПервыйКурс\" SET \"Предмет\" = 'Хим' || char(0) || 'ия' WHERE rowid = 1",
+                         "CREATE TABLE writes (id INTEGER)",
+                         "CREATE TRIGGER counted AFTER UPDATE ON \"ПервыйКурс\" BEGIN INSERT INTO writes VALUES (old.rowid); END"});
+    Stored before = stored(folder.file);
+    ASSERT_TRUE(sameFields({before.hex[0], before.hex[2]}, {hexOf(surname), hexOf(subject)}));
+
+    start();
+    // The box holds the whole value, as the user sees it.
+    EXPECT_TRUE(sameFields({hexOf(edit("Text1")->text()), hexOf(edit("Text3")->text())}, {hexOf(surname), hexOf(subject)}));
+    arrow(2);
+    arrow(0);
+    arrow(3);
+    retype("Text5", "Петрова");
+    run->click("Command4");
+    arrow(0);
+    arrow(2);
+    Stored after = stored(folder.file);
+    EXPECT_EQ(after.writes, 0);
+    EXPECT_TRUE(sameFields(after.hex, before.hex));
+
+    // An edit of the group writes the group alone.
+    arrow(0);
+    retype("Text2", "ПМ-12");
+    arrow(2);
+    after = stored(folder.file);
+    EXPECT_EQ(after.writes, 1);
+    EXPECT_TRUE(sameFields(after.hex, {hexOf(surname), hexOf("ПМ-12"), hexOf(subject), before.hex[3]}));
+
+    // An edit of the long surname and of the subject keeps every character the user left.
+    arrow(0);
+    run->key(run->input("Text1"), Qt::Key_End);
+    type("Text1", "!");
+    run->key(run->input("Text3"), Qt::Key_End);
+    type("Text3", "я");
+    run->click("Command3");
+    EXPECT_TRUE(sameFields(stored(folder.file).hex, {hexOf(surname + "!"), hexOf("ПМ-12"), hexOf(subject + "я"), before.hex[3]}));
+    EXPECT_TRUE(run->boxes().shown.empty());
+}
