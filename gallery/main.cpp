@@ -1,6 +1,7 @@
 #include "gallerywindow.h"
 
 #include <program.h>
+#include <startup.h>
 
 #include <QApplication>
 
@@ -8,6 +9,7 @@
 // an ordinary window: closing it ends it.
 int main(int argc, char** argv)
 {
+    shell::prepareSession(argc, argv);
     QApplication app(argc, argv);
     shell::setUpApplication(app);
     app.setQuitOnLastWindowClosed(true);

@@ -8,10 +8,12 @@
 #include <QString>
 #include <QStyle>
 
+#include <cstdlib>
 #include <functional>
 
 class QScrollBar;
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -31,6 +33,24 @@ public:
 private:
     std::string saved_;
     bool had_ = false;
+};
+
+// Sets (or, for nullptr, clears) an environment variable for one scope, and back afterwards.
+class EnvScope {
+public:
+    EnvScope(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            saved_ = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~EnvScope() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
+    EnvScope(const EnvScope&) = delete;
+    EnvScope& operator=(const EnvScope&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
 };
 
 // The number of the run-time error the call raises, or 0 when it raises none.

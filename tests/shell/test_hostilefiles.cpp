@@ -24,6 +24,7 @@
 #include <string>
 
 using namespace shell;
+using shell::testing::EnvScope;
 using shell::testing::errorOf;
 
 namespace {
@@ -56,22 +57,6 @@ public:
 private:
     QTemporaryDir dir_;
     QByteArray path_;
-};
-
-// Sets or clears an environment variable for one scope.
-class EnvScope {
-public:
-    EnvScope(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            saved_ = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~EnvScope() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
 };
 
 class AppPathScope {
