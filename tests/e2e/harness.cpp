@@ -333,9 +333,11 @@ Display::Display(Session session, int width, int height, int depth) : session_(s
         }
     }
     dir_.emplace("formsuite-e2e-display");
+    startServer(width, height, depth);
+    screenEnvironment_ = currentEnvironment();
+    screenEnvironment_["DISPLAY"] = name_;
     std::string waylandDisplay;
-    if (wayland) waylandDisplay = startCompositor(width, height);
-    else startServer(width, height, depth);
+    if (wayland) waylandDisplay = startCompositor(width, height);  // the programs' display from now on
     environment_ = currentEnvironment();
     environment_["DISPLAY"] = name_;
     if (wayland) {
@@ -343,6 +345,7 @@ Display::Display(Session session, int width, int height, int depth) : session_(s
         environment_["XDG_SESSION_TYPE"] = "wayland";
     }
     startSessionBus();
+    if (!wayland) screenEnvironment_ = environment_;
     if (wayland) {
         // The compositor frames X11 windows itself (its XWayland window manager).
         if (!windowManagerTakesWindows(name_, 20000))
@@ -357,6 +360,7 @@ Display::Display(Session session, int width, int height, int depth) : session_(s
 
 Display::~Display() {
     windowManager_.stop();
+    compositor_.stop();
     server_.stop();
     sessionBus_.stop();
 }
@@ -380,21 +384,21 @@ void Display::startServer(int width, int height, int depth) {
 }
 
 std::string Display::startCompositor(int width, int height) {
-    // weston without a screen, its settings and its socket in the display's folder. Its XWayland
-    // takes the first X display number nobody holds, starts on the first X client, and is named
-    // in weston's log once weston listens for it.
+    // weston in a window that fills the Xvfb screen, without settings, its socket in the
+    // display's folder. Its XWayland takes the first X display number nobody holds, starts on
+    // the first X client, and is named in weston's log once weston listens for it.
     const fs::path runtime = dir_->path() / "runtime";
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
-    Environment env = currentEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"}) env.erase(name);
+    Environment env = screenEnvironment_;
+    for (const char* name : {"WAYLAND_DISPLAY", "WAYLAND_SOCKET"}) env.erase(name);
     env["XDG_RUNTIME_DIR"] = runtime.string();
     const fs::path log = dir_->path() / "weston.log";
     const UniqueFd outFd = openLog(dir_->path() / "weston.out");
-    server_ = Process({{"weston", "--backend=headless-backend.so", "--xwayland", "--no-config", "--idle-time=0",
-                        "--socket=wayland-e2e", "--width=" + std::to_string(width), "--height=" + std::to_string(height),
-                        "--log=" + log.string()},
-                       env, outFd.get(), outFd.get(), -1});
+    compositor_ = Process({{"weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland", "--no-config",
+                            "--idle-time=0", "--socket=wayland-e2e", "--width=" + std::to_string(width),
+                            "--height=" + std::to_string(height), "--log=" + log.string()},
+                           env, outFd.get(), outFd.get(), -1});
     const std::string mark = "xserver listening on display :";
     std::string number;
     waitUntil(
@@ -403,7 +407,7 @@ std::string Display::startCompositor(int width, int height) {
             if (const auto at = text.find(mark); at != std::string::npos)
                 for (std::size_t i = at + mark.size(); i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
                     number += text[i];
-            return !number.empty() || !server_.running();
+            return !number.empty() || !compositor_.running();
         },
         10000, 20);
     if (number.empty())
@@ -485,8 +489,15 @@ std::string Display::run(const std::vector<std::string>& argv, int timeoutMs) co
     return r.out;
 }
 
+std::string Display::runOnScreen(const std::vector<std::string>& argv, int timeoutMs) const {
+    const CommandResult r = runCommand(argv, screenEnvironment_, timeoutMs);
+    if (r.status != 0)
+        throw Error(describe(argv) + " failed with status " + std::to_string(r.status) + ": " + trimmed(r.err));
+    return r.out;
+}
+
 QImage Display::screenshot() const {
-    const std::string png = run({"import", "-silent", "-window", "root", "png:-"}, 10000);
+    const std::string png = runOnScreen({"import", "-silent", "-window", "root", "png:-"}, 10000);
     QImage image = QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG");
     if (image.isNull()) throw Error("import gave no readable picture of " + name_);
     return image;
@@ -568,21 +579,28 @@ Words operator+(Words head, const Words& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
 }
+
+// The display, for input that moves the pointer.
+const Display& withPointer(const Display& display) {
+    if (display.session() == Display::Session::wayland)
+        throw Error("the pointer is not driven in a Wayland session (the compositor does not follow XTEST)");
+    return display;
+}
 }  // namespace
 
 void Window::click(int x, int y, int button) const {
-    display_->run(Words{"xdotool"} + moveTo(geometry(), x, y) + Words{"click", std::to_string(button)});
+    withPointer(*display_).run(Words{"xdotool"} + moveTo(geometry(), x, y) + Words{"click", std::to_string(button)});
 }
 
 void Window::press(int x, int y, int button) const {
-    display_->run(Words{"xdotool"} + moveTo(geometry(), x, y) + Words{"mousedown", std::to_string(button)});
+    withPointer(*display_).run(Words{"xdotool"} + moveTo(geometry(), x, y) + Words{"mousedown", std::to_string(button)});
 }
 
 void Window::release(int x, int y, int button) const {
-    display_->run(Words{"xdotool"} + moveTo(geometry(), x, y) + Words{"mouseup", std::to_string(button)});
+    withPointer(*display_).run(Words{"xdotool"} + moveTo(geometry(), x, y) + Words{"mouseup", std::to_string(button)});
 }
 
-void Window::hover(int x, int y) const { display_->run(Words{"xdotool"} + moveTo(geometry(), x, y)); }
+void Window::hover(int x, int y) const { withPointer(*display_).run(Words{"xdotool"} + moveTo(geometry(), x, y)); }
 
 QImage Window::icon() const {
     Connection x(display_->name());
@@ -623,12 +641,12 @@ void Window::drag(int fromX, int fromY, int toX, int toY, int button) const {
     const int steps = 8;
     for (int i = 1; i <= steps; ++i)
         words = words + moveTo(g, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
-    display_->run(words + Words{"mouseup", std::to_string(button)});
+    withPointer(*display_).run(words + Words{"mouseup", std::to_string(button)});
 }
 
 void Window::type(const std::string& text) const {
     activate();
-    display_->run({"xdotool", "type", "--delay", "20", "--", text}, 5000 + 50 * static_cast<int>(text.size()));
+    display_->runOnScreen({"xdotool", "type", "--delay", "20", "--", text}, 5000 + 50 * static_cast<int>(text.size()));
 }
 
 void Window::key(const std::string& keys) const {
@@ -636,7 +654,7 @@ void Window::key(const std::string& keys) const {
     std::vector<std::string> argv = {"xdotool", "key", "--"};
     std::istringstream words(keys);
     for (std::string word; words >> word;) argv.push_back(word);
-    display_->run(argv);
+    display_->runOnScreen(argv);
 }
 
 QImage Window::screenshot() const {

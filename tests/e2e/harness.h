@@ -116,11 +116,14 @@ private:
 // bus of its own for the display, which outlives the test). The constructor returns once all
 // are ready to take windows; the destructor stops them.
 //
-// A Wayland session instead: a headless Wayland compositor (weston) that offers an X display
-// through XWayland, and an environment as a Wayland desktop gives its programs (WAYLAND_DISPLAY,
-// DISPLAY of the XWayland server, XDG_SESSION_TYPE=wayland). Windows of X11 clients are found
-// and driven on that X display as on Xvfb, except that the pointer cannot be moved there
-// (XWayland 22 ends on a faked pointer motion when the compositor has no pointer); keys work.
+// A Wayland session instead: a Wayland compositor (weston) whose screen, keyboard and mouse are
+// a private Xvfb, offering an X display through XWayland, and an environment as a Wayland
+// desktop gives its programs (WAYLAND_DISPLAY, DISPLAY of the XWayland server,
+// XDG_SESSION_TYPE=wayland). Windows of X11 clients are found on the XWayland display; keys go
+// in through the compositor's keyboard, to the window the compositor has activated (it takes no
+// activation from X clients); screenshots show the compositor's screen. The pointer is not
+// driven there (the compositor does not follow a pointer moved by XTEST): the input methods
+// that need it throw Error.
 class Display {
 public:
     enum class Session { x11, wayland };
@@ -141,6 +144,9 @@ public:
 
     // Runs a helper command against this display; throws Error if it fails.
     std::string run(const std::vector<std::string>& argv, int timeoutMs = 5000) const;
+    // The same against the X server that has the screen and the input devices: this display,
+    // or the compositor's own one in a Wayland session.
+    std::string runOnScreen(const std::vector<std::string>& argv, int timeoutMs = 5000) const;
     // The whole screen.
     QImage screenshot() const;
     // The pointer as the X server shows it now, wherever it is (the XFixes cursor image):
@@ -164,8 +170,10 @@ private:
     std::string name_;
     QSize size_;
     Environment environment_;
+    Environment screenEnvironment_;  // for runOnScreen
     std::optional<TempDir> dir_;  // logs, and a HOME for openbox
-    Process server_;  // Xvfb, or the compositor with its XWayland
+    Process server_;  // Xvfb (in a Wayland session, the compositor's screen)
+    Process compositor_;  // with its XWayland
     Process windowManager_;
     Process sessionBus_;
 };
