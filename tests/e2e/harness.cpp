@@ -10,7 +10,6 @@
 #include <xcb/xfixes.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -345,13 +344,13 @@ Display::Display(Session session, int width, int height, int depth) : session_(s
         environment_["XDG_SESSION_TYPE"] = "wayland";
     }
     startSessionBus();
-    if (!wayland) screenEnvironment_ = environment_;
     if (wayland) {
         // The compositor frames X11 windows itself (its XWayland window manager).
         if (!windowManagerTakesWindows(name_, 20000))
             throw Error("XWayland on " + name_ + " did not frame a window within 20 s; the compositor's log:\n" +
                         lastPart(readFile(dir_->path() / "weston.log")));
     } else {
+        screenEnvironment_ = environment_;
         prepareKeyboard();
         startWindowManager();
     }
@@ -403,14 +402,15 @@ std::string Display::startCompositor(int width, int height) {
     std::string number;
     waitUntil(
         [&] {
+            // Only a whole line counts: the number may still be on its way.
             const std::string text = readFile(log);
-            if (const auto at = text.find(mark); at != std::string::npos)
-                for (std::size_t i = at + mark.size(); i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-                    number += text[i];
+            const auto at = text.find(mark);
+            const auto end = at == std::string::npos ? at : text.find('\n', at);
+            if (end != std::string::npos) number = text.substr(at + mark.size(), end - at - mark.size());
             return !number.empty() || !compositor_.running();
         },
         10000, 20);
-    if (number.empty())
+    if (number.empty() || !std::all_of(number.begin(), number.end(), ::isdigit))
         throw Error("weston offered no X display within 10 s; its log:\n" +
                     lastPart(readFile(log) + readFile(dir_->path() / "weston.out")));
     name_ = ":" + number;
@@ -665,6 +665,16 @@ QImage Window::screenshot() const {
 }
 
 void Window::activate() const {
+    if (display_->session() == Display::Session::wayland) {
+        // The compositor takes no activation from X clients; it gives the focus to the window it
+        // has just mapped, a moment after the window is viewable on the X display.
+        const auto focused = [&] {
+            const CommandResult r = runCommand({"xdotool", "getwindowfocus"}, display_->environment());
+            return r.status == 0 && trimmed(r.out) == std::to_string(id_);
+        };
+        if (!waitUntil(focused, 3000)) throw Error("the compositor did not give the focus to \"" + title() + "\"");
+        return;
+    }
     try {
         display_->run({"xdotool", "windowactivate", "--sync", std::to_string(id_)}, 3000);
     } catch (const Error& e) {

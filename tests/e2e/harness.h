@@ -120,8 +120,8 @@ private:
 // a private Xvfb, offering an X display through XWayland, and an environment as a Wayland
 // desktop gives its programs (WAYLAND_DISPLAY, DISPLAY of the XWayland server,
 // XDG_SESSION_TYPE=wayland). Windows of X11 clients are found on the XWayland display; keys go
-// in through the compositor's keyboard, to the window the compositor has activated (it takes no
-// activation from X clients); screenshots show the compositor's screen. The pointer is not
+// in through the compositor's keyboard (US only), to the window the compositor has activated
+// (it takes no activation from X clients); screenshots show the compositor's screen. The pointer is not
 // driven there (the compositor does not follow a pointer moved by XTEST): the input methods
 // that need it throw Error.
 class Display {
@@ -210,7 +210,9 @@ public:
     // null when it has none.
     QImage icon() const;
 
-    void activate() const;  // raise and focus; throws Error if the window manager refuses
+    // Raise and focus; throws Error if the window manager refuses (in a Wayland session: waits
+    // for the compositor to give the window the focus).
+    void activate() const;
     void minimize() const;
     // Asks for a new client size; true once the window has that size, false when it has not
     // within timeoutMs (a window of fixed size keeps its own).
