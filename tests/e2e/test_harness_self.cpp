@@ -137,6 +137,27 @@ TEST(Display, HasASessionBusOfItsOwnThatEndsWithIt) {
     EXPECT_TRUE(busAnswers(address));
 }
 
+TEST(Display, LeavesNoProcessRunningInEitherSession) {
+    // Everything a display and its program start carries the test's mark in its environment.
+    for (const auto session : {e2e::Display::Session::x11, e2e::Display::Session::wayland}) {
+        const std::string value = std::to_string(::getpid()) + "-" + std::to_string(int(session));
+        SCOPED_TRACE(session == e2e::Display::Session::x11 ? "X11" : "Wayland");
+        {
+            const ScopedEnv marked("E2E_SELF_MARK", value);
+            e2e::Display display(session);
+            if (!display.ready()) continue;
+            e2e::AppOptions options;
+            options.env = {{"QT_QPA_PLATFORM", "xcb"}};  // the sample window is no program of the suite
+            e2e::App app(display, E2E_SAMPLE_WINDOW, options);
+            app.waitForWindow("Образец").close();
+            EXPECT_EQ(app.waitForExit(), 0);
+        }
+        std::vector<std::pair<pid_t, std::string>> left;
+        EXPECT_TRUE(e2e::waitUntil([&] { return (left = e2e::processesMarked("E2E_SELF_MARK=" + value)).empty(); }, 3000))
+            << "still running: " << left.front().first << " " << left.front().second;
+    }
+}
+
 TEST(Display, WithoutXvfbIsNotReadyAndRefusesApps) {
     const e2e::TempDir emptyPath("e2e-empty-path");
     const ScopedEnv path("PATH", emptyPath.path().string());
