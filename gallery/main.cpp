@@ -12,6 +12,7 @@
 // line and ends with status 1, as the programs do.
 int main(int argc, char** argv)
 {
+    shell::prepareSession(argc, argv);
     std::optional<shell::PlatformGuard> guard(std::in_place, "Учебные программы");
     QApplication app(argc, argv);
     guard.reset();

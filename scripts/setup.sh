@@ -12,6 +12,10 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils
   dbus at-spi2-core python3-pyatspi
+  # What a desktop has, so that the tests meet it: D-Bus's start of a bus for a display that
+  # has none (dbus-launch), Qt's Wayland plugin, and a Wayland compositor with XWayland
+  # (the tests' Wayland session).
+  dbus-x11 qt6-wayland weston xwayland
   locales
   libreoffice-calc-nogui libreoffice-draw-nogui libreoffice-dev libreoffice-dev-common
   libx11-dev libxfixes-dev

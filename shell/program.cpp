@@ -267,6 +267,7 @@ int run(const QString& title, const std::function<void()>& startup, int argc, ch
     static char* qtArgv[] = {argv && argv[0] ? argv[0] : const_cast<char*>("program"), nullptr};
     static int qtArgc = 1;
     const QByteArray name = title.toUtf8();
+    prepareSession();
     std::optional<PlatformGuard> guard(std::in_place, name.constData());
     QApplication app(qtArgc, qtArgv);
     guard.reset();

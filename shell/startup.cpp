@@ -4,10 +4,12 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,29 @@ std::string noPlatformReason()
         return "нет связи с дисплеем Wayland «" + (display.empty() ? std::string("wayland-0") : display) + "».";
     }
     return "графическая платформа «" + platform + "» (QT_QPA_PLATFORM) не запускается.";
+}
+
+void prepareSession(int argc, char** argv)
+{
+    bool named = !env("QT_QPA_PLATFORM").empty();
+    for (int i = 1; i < argc && argv && argv[i] && !named; ++i)
+        named = std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0;
+    if (!named) {
+        if (!env("DISPLAY").empty())
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        else if (!env("WAYLAND_DISPLAY").empty())
+            qputenv("QT_QPA_PLATFORM", "wayland");
+    }
+
+    if (env("DBUS_SESSION_BUS_ADDRESS").empty()) {
+        // libdbus takes the user's bus from there by itself when no address is given.
+        const std::string runtime = env("XDG_RUNTIME_DIR");
+        struct stat st {};
+        const bool userBus = !runtime.empty() && ::stat((runtime + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode)
+            && st.st_uid == ::getuid();
+        if (!userBus)
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    }
 }
 
 PlatformGuard::PlatformGuard(const char* program)

@@ -21,4 +21,18 @@ public:
 // The Russian line that names why no window system could be had, from the environment.
 std::string noPlatformReason();
 
+// Chooses, before the application object exists, the window system and the session bus that
+// the program (and whatever it starts) will use; argv is the command line that Qt reads, if
+// any (a "-platform" on it is the user's choice, as QT_QPA_PLATFORM is).
+//
+// Window positions, a full-screen window kept off the task bar and the exposure of what was
+// drawn rest on X11. A Wayland desktop that also offers an X display (XWayland, DISPLAY beside
+// WAYLAND_DISPLAY) gets an X11 client; where Wayland alone is there, Qt's Wayland plugin is
+// taken rather than giving up on a missing DISPLAY.
+//
+// Without a session bus, D-Bus would start one of its own for the display on first use
+// ("autolaunch"), which outlives the program; the address is set to one that is refused at
+// once instead, unless the user's own bus is there at $XDG_RUNTIME_DIR/bus.
+void prepareSession(int argc = 0, char** argv = nullptr);
+
 } // namespace shell

@@ -1,5 +1,6 @@
 // What a screen reader gets of a program: its controls read through the accessibility bus
-// (AT-SPI, Qt's bridge) on a private D-Bus session, as a listener's screen reader reads them.
+// (AT-SPI, Qt's bridge) on the display's private D-Bus session, as a listener's screen reader
+// reads them.
 // Every control that takes the focus must have a role, a name or text a listener understands,
 // and the states a listener needs (checked, selected, disabled).
 //
@@ -12,51 +13,25 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 
 namespace {
 
-// A private session bus with the accessibility bus launcher on it; stopped with the object.
+// The accessibility bus launcher on the display's private session bus; stopped with the object.
 class AccessibilityBus {
 public:
-    explicit AccessibilityBus(const e2e::Display& display) : dir_("a11y-bus")
+    explicit AccessibilityBus(const e2e::Display& display)
+        : launcher_({.argv = {"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"}, .env = display.environment()})
     {
-        const std::filesystem::path file = dir_.path() / "address";
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0)
-            throw e2e::Error("cannot write " + file.string());
-        bus_ = e2e::Process({.argv = {"dbus-daemon", "--session", "--nofork", "--print-address=1"},
-                             .env = display.environment(),
-                             .stdoutFd = fd});
-        ::close(fd);
-        if (!e2e::waitUntil([&] {
-                std::ifstream in(file);
-                std::getline(in, address_);
-                return !address_.empty() && in.good();
-            }))
-            throw e2e::Error("the session bus gave no address");
-        environment_ = display.environment();
-        environment_["DBUS_SESSION_BUS_ADDRESS"] = address_;
-        launcher_ = e2e::Process({.argv = {"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"},
-                                  .env = environment_});
     }
-    const e2e::Environment& environment() const { return environment_; }
-    const std::string& address() const { return address_; }
 
 private:
-    e2e::TempDir dir_;
-    e2e::Process bus_;
     e2e::Process launcher_;
-    std::string address_;
-    e2e::Environment environment_;
 };
 
 struct Node {
@@ -129,7 +104,7 @@ TEST(ScreenReaderReach, EveryControlThatTakesTheFocusHasARoleANameAndItsState)
     AccessibilityBus bus(display);
 
     e2e::AppOptions options;
-    options.env = {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}};
+    options.env = {{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}};
     e2e::App app(display, program, options);
     if (auto t = mainWindowTitle.find(program); t != mainWindowTitle.end()) {
         app.waitForWindow(t->second, 120000);
@@ -139,7 +114,7 @@ TEST(ScreenReaderReach, EveryControlThatTakesTheFocusHasARoleANameAndItsState)
     }
 
     const e2e::CommandResult read =
-        e2e::runCommand({"/usr/bin/python3", script, std::to_string(app.pid()), "20"}, bus.environment(), 40000);
+        e2e::runCommand({"/usr/bin/python3", script, std::to_string(app.pid()), "20"}, display.environment(), 40000);
     ASSERT_EQ(read.status, 0) << read.err;
     const std::vector<Node> nodes = parseTree(read.out);
     ASSERT_GE(nodes.size(), 2u) << read.out;

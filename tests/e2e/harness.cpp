@@ -93,6 +93,22 @@ std::pair<UniqueFd, UniqueFd> makePipe() {
     return {UniqueFd(fds[0]), UniqueFd(fds[1])};
 }
 
+// The first line a child writes to the pipe (without its end), or what came before the child
+// closed it or timeoutMs passed.
+std::string readLine(int fd, int timeoutMs) {
+    std::string line;
+    const auto deadline = deadlineAfter(timeoutMs);
+    pollfd p{fd, POLLIN, 0};
+    while (line.find('\n') == std::string::npos && millisecondsLeft(deadline) > 0) {
+        if (::poll(&p, 1, millisecondsLeft(deadline)) <= 0) continue;
+        char buffer[256];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) break;  // the child ended without a word
+        if (got > 0) line.append(buffer, static_cast<std::size_t>(got));
+    }
+    return line.substr(0, line.find('\n'));
+}
+
 UniqueFd openLog(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw Error("cannot create " + path.string() + ": " + std::strerror(errno));
@@ -305,23 +321,47 @@ TempDir::~TempDir() {
 
 // --- Display -------------------------------------------------------------------------------------
 
-Display::Display(int width, int height, int depth) : size_(width, height) {
-    if (!inPath("Xvfb")) {
-        notReadyReason_ = "Xvfb is not installed (scripts/setup.sh installs it)";
-        return;
+Display::Display(int width, int height, int depth) : Display(Session::x11, width, height, depth) {}
+
+Display::Display(Session session, int width, int height, int depth) : session_(session), size_(width, height) {
+    const bool wayland = session == Session::wayland;
+    for (const char* server : wayland ? std::vector<const char*>{"weston", "Xwayland"} : std::vector<const char*>{"Xvfb"}) {
+        if (!inPath(server)) {
+            notReadyReason_ = std::string(server) + " is not installed (scripts/setup.sh installs it)";
+            return;
+        }
     }
     dir_.emplace("formsuite-e2e-display");
     startServer(width, height, depth);
+    screenEnvironment_ = currentEnvironment();
+    screenEnvironment_["DISPLAY"] = name_;
+    std::string waylandDisplay;
+    if (wayland) waylandDisplay = startCompositor(width, height);  // the programs' display from now on
     environment_ = currentEnvironment();
     environment_["DISPLAY"] = name_;
-    prepareKeyboard();
-    startWindowManager();
+    if (wayland) {
+        environment_["WAYLAND_DISPLAY"] = waylandDisplay;
+        environment_["XDG_SESSION_TYPE"] = "wayland";
+    }
+    startSessionBus();
+    if (wayland) {
+        // The compositor frames X11 windows itself (its XWayland window manager).
+        if (!windowManagerTakesWindows(name_, 20000))
+            throw Error("XWayland on " + name_ + " did not frame a window within 20 s; the compositor's log:\n" +
+                        lastPart(readFile(dir_->path() / "weston.log")));
+    } else {
+        screenEnvironment_ = environment_;
+        prepareKeyboard();
+        startWindowManager();
+    }
     ready_ = true;
 }
 
 Display::~Display() {
     windowManager_.stop();
+    compositor_.stop();
     server_.stop();
+    sessionBus_.stop();
 }
 
 void Display::startServer(int width, int height, int depth) {
@@ -336,20 +376,68 @@ void Display::startServer(int width, int height, int depth) {
                        currentEnvironment(), logFd.get(), logFd.get(), numberWrite.get()});
     numberWrite.reset();
 
-    std::string number;
-    const auto deadline = deadlineAfter(10000);
-    pollfd fd{numberRead.get(), POLLIN, 0};
-    while (number.find('\n') == std::string::npos && millisecondsLeft(deadline) > 0) {
-        if (::poll(&fd, 1, millisecondsLeft(deadline)) <= 0) continue;
-        char buffer[32];
-        const ssize_t got = ::read(numberRead.get(), buffer, sizeof buffer);
-        if (got == 0) break;  // Xvfb ended without a display
-        if (got > 0) number.append(buffer, static_cast<std::size_t>(got));
-    }
-    number = trimmed(number);
+    const std::string number = readLine(numberRead.get(), 10000);
     if (number.empty() || !std::all_of(number.begin(), number.end(), ::isdigit))
         throw Error("Xvfb did not start a display within 10 s; its log:\n" + lastPart(readFile(log)));
     name_ = ":" + number;
+}
+
+std::string Display::startCompositor(int width, int height) {
+    // weston in a window that fills the Xvfb screen, without settings, its socket in the
+    // display's folder. Its XWayland takes the first X display number nobody holds, starts on
+    // the first X client, and is named in weston's log once weston listens for it.
+    const fs::path runtime = dir_->path() / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    Environment env = screenEnvironment_;
+    for (const char* name : {"WAYLAND_DISPLAY", "WAYLAND_SOCKET"}) env.erase(name);
+    env["XDG_RUNTIME_DIR"] = runtime.string();
+    const fs::path log = dir_->path() / "weston.log";
+    const UniqueFd outFd = openLog(dir_->path() / "weston.out");
+    compositor_ = Process({{"weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland", "--no-config",
+                            "--idle-time=0", "--socket=wayland-e2e", "--width=" + std::to_string(width),
+                            "--height=" + std::to_string(height), "--log=" + log.string()},
+                           env, outFd.get(), outFd.get(), -1});
+    const std::string mark = "xserver listening on display :";
+    std::string number;
+    waitUntil(
+        [&] {
+            // Only a whole line counts: the number may still be on its way.
+            const std::string text = readFile(log);
+            const auto at = text.find(mark);
+            const auto end = at == std::string::npos ? at : text.find('\n', at);
+            if (end != std::string::npos) number = text.substr(at + mark.size(), end - at - mark.size());
+            return !number.empty() || !compositor_.running();
+        },
+        10000, 20);
+    if (number.empty() || !std::all_of(number.begin(), number.end(), ::isdigit))
+        throw Error("weston offered no X display within 10 s; its log:\n" +
+                    lastPart(readFile(log) + readFile(dir_->path() / "weston.out")));
+    name_ = ":" + number;
+    return (runtime / "wayland-e2e").string();
+}
+
+void Display::startSessionBus() {
+    // A bus with no services of its own to start: the programs see that a bus answers, and a
+    // test that needs a service on it (the accessibility bus launcher) starts that itself.
+    const fs::path config = dir_->path() / "session-bus.conf";
+    std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                             "<busconfig>\n  <type>session</type>\n  <listen>unix:dir="
+                          << dir_->path().string()
+                          << "</listen>\n  <auth>EXTERNAL</auth>\n"
+                             "  <policy context=\"default\">\n    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                             "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n";
+    auto [addressRead, addressWrite] = makePipe();
+    const fs::path log = dir_->path() / "session-bus.log";
+    const UniqueFd logFd = openLog(log);
+    sessionBus_ = Process({{"dbus-daemon", "--config-file=" + config.string(), "--nofork",
+                            "--print-address=" + std::to_string(addressWrite.get())},
+                           currentEnvironment(), logFd.get(), logFd.get(), addressWrite.get()});
+    addressWrite.reset();
+    const std::string address = readLine(addressRead.get(), 10000);
+    if (address.empty()) throw Error("the session bus gave no address within 10 s; its log:\n" + lastPart(readFile(log)));
+    environment_["DBUS_SESSION_BUS_ADDRESS"] = address;
 }
 
 void Display::prepareKeyboard() {
@@ -401,8 +489,15 @@ std::string Display::run(const std::vector<std::string>& argv, int timeoutMs) co
     return r.out;
 }
 
+std::string Display::runOnScreen(const std::vector<std::string>& argv, int timeoutMs) const {
+    const CommandResult r = runCommand(argv, screenEnvironment_, timeoutMs);
+    if (r.status != 0)
+        throw Error(describe(argv) + " failed with status " + std::to_string(r.status) + ": " + trimmed(r.err));
+    return r.out;
+}
+
 QImage Display::screenshot() const {
-    const std::string png = run({"import", "-silent", "-window", "root", "png:-"}, 10000);
+    const std::string png = runOnScreen({"import", "-silent", "-window", "root", "png:-"}, 10000);
     QImage image = QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG");
     if (image.isNull()) throw Error("import gave no readable picture of " + name_);
     return image;
@@ -484,21 +579,28 @@ Words operator+(Words head, const Words& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
 }
+
+// The display, for input that moves the pointer.
+const Display& withPointer(const Display& display) {
+    if (display.session() == Display::Session::wayland)
+        throw Error("the pointer is not driven in a Wayland session (the compositor does not follow XTEST)");
+    return display;
+}
 }  // namespace
 
 void Window::click(int x, int y, int button) const {
-    display_->run(Words{"xdotool"} + moveTo(geometry(), x, y) + Words{"click", std::to_string(button)});
+    withPointer(*display_).run(Words{"xdotool"} + moveTo(geometry(), x, y) + Words{"click", std::to_string(button)});
 }
 
 void Window::press(int x, int y, int button) const {
-    display_->run(Words{"xdotool"} + moveTo(geometry(), x, y) + Words{"mousedown", std::to_string(button)});
+    withPointer(*display_).run(Words{"xdotool"} + moveTo(geometry(), x, y) + Words{"mousedown", std::to_string(button)});
 }
 
 void Window::release(int x, int y, int button) const {
-    display_->run(Words{"xdotool"} + moveTo(geometry(), x, y) + Words{"mouseup", std::to_string(button)});
+    withPointer(*display_).run(Words{"xdotool"} + moveTo(geometry(), x, y) + Words{"mouseup", std::to_string(button)});
 }
 
-void Window::hover(int x, int y) const { display_->run(Words{"xdotool"} + moveTo(geometry(), x, y)); }
+void Window::hover(int x, int y) const { withPointer(*display_).run(Words{"xdotool"} + moveTo(geometry(), x, y)); }
 
 QImage Window::icon() const {
     Connection x(display_->name());
@@ -539,12 +641,12 @@ void Window::drag(int fromX, int fromY, int toX, int toY, int button) const {
     const int steps = 8;
     for (int i = 1; i <= steps; ++i)
         words = words + moveTo(g, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
-    display_->run(words + Words{"mouseup", std::to_string(button)});
+    withPointer(*display_).run(words + Words{"mouseup", std::to_string(button)});
 }
 
 void Window::type(const std::string& text) const {
     activate();
-    display_->run({"xdotool", "type", "--delay", "20", "--", text}, 5000 + 50 * static_cast<int>(text.size()));
+    display_->runOnScreen({"xdotool", "type", "--delay", "20", "--", text}, 5000 + 50 * static_cast<int>(text.size()));
 }
 
 void Window::key(const std::string& keys) const {
@@ -552,7 +654,7 @@ void Window::key(const std::string& keys) const {
     std::vector<std::string> argv = {"xdotool", "key", "--"};
     std::istringstream words(keys);
     for (std::string word; words >> word;) argv.push_back(word);
-    display_->run(argv);
+    display_->runOnScreen(argv);
 }
 
 QImage Window::screenshot() const {
@@ -563,6 +665,16 @@ QImage Window::screenshot() const {
 }
 
 void Window::activate() const {
+    if (display_->session() == Display::Session::wayland) {
+        // The compositor takes no activation from X clients; it gives the focus to the window it
+        // has just mapped, a moment after the window is viewable on the X display.
+        const auto focused = [&] {
+            const CommandResult r = runCommand({"xdotool", "getwindowfocus"}, display_->environment());
+            return r.status == 0 && trimmed(r.out) == std::to_string(id_);
+        };
+        if (!waitUntil(focused, 3000)) throw Error("the compositor did not give the focus to \"" + title() + "\"");
+        return;
+    }
     try {
         display_->run({"xdotool", "windowactivate", "--sync", std::to_string(id_)}, 3000);
     } catch (const Error& e) {
@@ -677,8 +789,11 @@ App::App(const Display& display, const std::string& program, AppOptions options)
     outputFile_ = dir_->path() / "output.log";
 
     Environment env = display.environment();
-    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "SESSION_MANAGER", "LANGUAGE"}) env.erase(name);
-    env["XDG_SESSION_TYPE"] = "x11";
+    for (const char* name : {"QT_QPA_PLATFORM", "SESSION_MANAGER", "LANGUAGE"}) env.erase(name);
+    if (display.session() == Display::Session::x11) {
+        env.erase("WAYLAND_DISPLAY");
+        env["XDG_SESSION_TYPE"] = "x11";
+    }
     env["HOME"] = home_.string();
     env["XDG_CONFIG_HOME"] = (home_ / ".config").string();
     env["XDG_DATA_HOME"] = (home_ / ".local/share").string();
@@ -687,6 +802,7 @@ App::App(const Display& display, const std::string& program, AppOptions options)
     env["LANG"] = options.locale;
     env["LC_ALL"] = options.locale;
     for (const auto& [name, value] : options.env) env[name] = value;
+    for (const std::string& name : options.unset) env.erase(name);
 
     std::vector<std::string> argv = {path.string()};
     argv.insert(argv.end(), options.args.begin(), options.args.end());
@@ -763,6 +879,37 @@ Window App::waitForWindow(const std::string& title, int timeoutMs) {
 }
 
 // --- checks --------------------------------------------------------------------------------------
+
+std::vector<std::pair<pid_t, std::string>> processesMarked(const std::string& entry) {
+    std::set<pid_t> ours;
+    for (pid_t p = ::getpid(); p > 1 && ours.insert(p).second;) {
+        // The parent is the fourth field of stat, after the name in parentheses.
+        const std::string stat = readFile("/proc/" + std::to_string(p) + "/stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) break;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state;
+        rest >> state >> p;
+    }
+    std::vector<std::pair<pid_t, std::string>> found;
+    std::error_code error;
+    for (const fs::directory_entry& d : fs::directory_iterator("/proc", error)) {
+        const std::string name = d.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+        const pid_t pid = std::atoi(name.c_str());
+        if (ours.count(pid)) continue;
+        const std::string environ = readFile(d.path() / "environ");  // empty for a zombie
+        std::istringstream entries(environ);
+        bool marked = false;
+        for (std::string e; !marked && std::getline(entries, e, '\0');) marked = e == entry;
+        if (!marked) continue;
+        std::string command = readFile(d.path() / "cmdline");
+        std::replace(command.begin(), command.end(), '\0', ' ');
+        while (!command.empty() && command.back() == ' ') command.pop_back();
+        found.emplace_back(pid, command);
+    }
+    return found;
+}
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs, int pollMs) {
     const auto deadline = deadlineAfter(timeoutMs);

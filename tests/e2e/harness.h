@@ -111,11 +111,24 @@ private:
 
 // --- the display -------------------------------------------------------------------------------
 
-// A private X server (Xvfb) with a window manager (openbox) on it and a US + Russian keyboard.
-// The constructor returns once both are ready to take windows; the destructor stops both.
+// A private X server (Xvfb) with a window manager (openbox) on it and a US + Russian keyboard,
+// and a private D-Bus session bus for the programs on it (without one, D-Bus would start a
+// bus of its own for the display, which outlives the test). The constructor returns once all
+// are ready to take windows; the destructor stops them.
+//
+// A Wayland session instead: a Wayland compositor (weston) whose screen, keyboard and mouse are
+// a private Xvfb, offering an X display through XWayland, and an environment as a Wayland
+// desktop gives its programs (WAYLAND_DISPLAY, DISPLAY of the XWayland server,
+// XDG_SESSION_TYPE=wayland). Windows of X11 clients are found on the XWayland display; keys go
+// in through the compositor's keyboard (US only), to the window the compositor has activated
+// (it takes no activation from X clients); screenshots show the compositor's screen. The pointer is not
+// driven there (the compositor does not follow a pointer moved by XTEST): the input methods
+// that need it throw Error.
 class Display {
 public:
+    enum class Session { x11, wayland };
     explicit Display(int width = 1024, int height = 768, int depth = 24);
+    explicit Display(Session session, int width = 1024, int height = 768, int depth = 24);
     ~Display();
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
@@ -124,11 +137,16 @@ public:
     const std::string& notReadyReason() const { return notReadyReason_; }
     const std::string& name() const { return name_; }  // e.g. ":3"
     QSize size() const { return size_; }
-    // The test's own environment with DISPLAY pointing here.
+    Session session() const { return session_; }
+    // The test's own environment with DISPLAY and DBUS_SESSION_BUS_ADDRESS pointing here (and,
+    // for a Wayland session, WAYLAND_DISPLAY and XDG_SESSION_TYPE).
     const Environment& environment() const { return environment_; }
 
     // Runs a helper command against this display; throws Error if it fails.
     std::string run(const std::vector<std::string>& argv, int timeoutMs = 5000) const;
+    // The same against the X server that has the screen and the input devices: this display,
+    // or the compositor's own one in a Wayland session.
+    std::string runOnScreen(const std::vector<std::string>& argv, int timeoutMs = 5000) const;
     // The whole screen.
     QImage screenshot() const;
     // The pointer as the X server shows it now, wherever it is (the XFixes cursor image):
@@ -141,17 +159,23 @@ public:
 
 private:
     void startServer(int width, int height, int depth);
+    std::string startCompositor(int width, int height);  // gives WAYLAND_DISPLAY
+    void startSessionBus();
     void prepareKeyboard();
     void startWindowManager();
 
+    Session session_ = Session::x11;
     bool ready_ = false;
     std::string notReadyReason_;
     std::string name_;
     QSize size_;
     Environment environment_;
+    Environment screenEnvironment_;  // for runOnScreen
     std::optional<TempDir> dir_;  // logs, and a HOME for openbox
-    Process server_;
+    Process server_;  // Xvfb (in a Wayland session, the compositor's screen)
+    Process compositor_;  // with its XWayland
     Process windowManager_;
+    Process sessionBus_;
 };
 
 // --- windows -----------------------------------------------------------------------------------
@@ -186,7 +210,9 @@ public:
     // null when it has none.
     QImage icon() const;
 
-    void activate() const;  // raise and focus; throws Error if the window manager refuses
+    // Raise and focus; throws Error if the window manager refuses (in a Wayland session: waits
+    // for the compositor to give the window the focus).
+    void activate() const;
     void minimize() const;
     // Asks for a new client size; true once the window has that size, false when it has not
     // within timeoutMs (a window of fixed size keeps its own).
@@ -210,6 +236,7 @@ struct AppOptions {
     std::vector<std::string> args;
     std::string locale = "ru_RU.UTF-8";  // LANG and LC_ALL
     Environment env;                     // set on top of everything else
+    std::vector<std::string> unset;      // then removed from the environment
 };
 
 // A program started on the display with a fresh HOME of its own, so that its settings and files
@@ -249,6 +276,10 @@ private:
 };
 
 // --- checks --------------------------------------------------------------------------------------
+
+// The processes (pid and command line) whose environment holds `entry` ("NAME=value"), this
+// process and its ancestors aside: what a test started under a mark of its own and left running.
+std::vector<std::pair<pid_t, std::string>> processesMarked(const std::string& entry);
 
 // Calls condition every pollMs until it holds or timeoutMs has passed; true if it held.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000, int pollMs = 50);

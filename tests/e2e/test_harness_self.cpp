@@ -108,6 +108,56 @@ TEST(Display, DisplaysAreSeparateSizedAsAskedAndGoneWithTheirObject) {
         << secondName << " still answers after its Display was destroyed";
 }
 
+namespace {
+// True when a D-Bus bus answers at the address.
+bool busAnswers(const std::string& address) {
+    e2e::Environment env = e2e::currentEnvironment();
+    env["DBUS_SESSION_BUS_ADDRESS"] = address;
+    return e2e::runCommand({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                            "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"},
+                           env)
+               .status == 0;
+}
+}  // namespace
+
+TEST(Display, HasASessionBusOfItsOwnThatEndsWithIt) {
+    // Without one, the programs' D-Bus starts a bus for the display by itself, which outlives it.
+    e2e::Display first;
+    E2E_SKIP_UNLESS_READY(first);
+    const std::string address = first.environment().at("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_TRUE(busAnswers(address)) << address;
+    std::string secondAddress;
+    {
+        e2e::Display second(640, 480);
+        secondAddress = second.environment().at("DBUS_SESSION_BUS_ADDRESS");
+        EXPECT_NE(secondAddress, address);
+        EXPECT_TRUE(busAnswers(secondAddress)) << secondAddress;
+    }
+    EXPECT_FALSE(busAnswers(secondAddress)) << secondAddress << " still answers after its Display was destroyed";
+    EXPECT_TRUE(busAnswers(address));
+}
+
+TEST(Display, LeavesNoProcessRunningInEitherSession) {
+    // Everything a display and its program start carries the test's mark in its environment.
+    for (const auto session : {e2e::Display::Session::x11, e2e::Display::Session::wayland}) {
+        const std::string value = std::to_string(::getpid()) + "-" + std::to_string(int(session));
+        SCOPED_TRACE(session == e2e::Display::Session::x11 ? "X11" : "Wayland");
+        {
+            const ScopedEnv marked("E2E_SELF_MARK", value);
+            e2e::Display display(session);
+            if (!display.ready()) continue;
+            e2e::AppOptions options;
+            options.env = {{"QT_QPA_PLATFORM", "xcb"}};  // the sample window is no program of the suite
+            e2e::App app(display, E2E_SAMPLE_WINDOW, options);
+            app.waitForWindow("Образец").close();
+            EXPECT_EQ(app.waitForExit(), 0);
+        }
+        std::vector<std::pair<pid_t, std::string>> left;
+        EXPECT_TRUE(e2e::waitUntil([&] { return (left = e2e::processesMarked("E2E_SELF_MARK=" + value)).empty(); }, 3000))
+            << "still running: " << left.front().first << " " << left.front().second;
+    }
+}
+
 TEST(Display, WithoutXvfbIsNotReadyAndRefusesApps) {
     const e2e::TempDir emptyPath("e2e-empty-path");
     const ScopedEnv path("PATH", emptyPath.path().string());
@@ -131,7 +181,7 @@ TEST(Display, EndsWhenTheTestProcessIsKilled) {
         std::string name = "-";
         try {
             e2e::Display display;
-            if (display.ready()) name = display.name();
+            if (display.ready()) name = display.name() + " " + display.environment().at("DBUS_SESSION_BUS_ADDRESS");
             [[maybe_unused]] auto written = ::write(fds[1], name.data(), name.size());
             ::close(fds[1]);
             ::pause();
@@ -140,17 +190,19 @@ TEST(Display, EndsWhenTheTestProcessIsKilled) {
         ::_exit(1);
     }
     ::close(fds[1]);
-    char buffer[32];
+    char buffer[512];
     const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
     ::close(fds[0]);
     ::kill(test, SIGKILL);
     ::waitpid(test, nullptr, 0);
     ASSERT_GT(got, 0) << "the display did not start";
-    const std::string name(buffer, static_cast<std::size_t>(got));
-    if (name == "-") GTEST_SKIP() << "Xvfb is not installed";
+    const std::string said(buffer, static_cast<std::size_t>(got));
+    if (said == "-") GTEST_SKIP() << "Xvfb is not installed";
+    const std::string name = said.substr(0, said.find(' ')), bus = said.substr(said.find(' ') + 1);
     EXPECT_TRUE(e2e::waitUntil(
         [&] { return e2e::runCommand({"xdpyinfo", "-display", name}, e2e::currentEnvironment()).status != 0; }, 3000))
         << name << " outlived the process that started it";
+    EXPECT_TRUE(e2e::waitUntil([&] { return !busAnswers(bus); }, 3000)) << "its session bus outlived it: " << bus;
 }
 
 // --- starting and ending programs ----------------------------------------------------------------
@@ -166,7 +218,7 @@ TEST(App, RunsWithAFreshHomeTheLocaleAndTheDisplayButNoQtPlatform) {
     };
     const Case cases[] = {
         {{}, "ru_RU.UTF-8", ""},
-        {{{}, "C.UTF-8", {{"FORMSUITE_EXTRA", "да"}}}, "C.UTF-8", "да"},
+        {{{}, "C.UTF-8", {{"FORMSUITE_EXTRA", "да"}}, {}}, "C.UTF-8", "да"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);

@@ -6,7 +6,8 @@
 // status 1, within seconds: never a crash, never a hang.
 //
 // Besides: a program with no display says so in Russian and exits with status 1; Qt's own
-// command-line options change nothing; a program folder whose name is not UTF-8 and holds a
+// command-line options change nothing; a program without a session bus leaves none behind; a
+// program folder whose name is not UTF-8 and holds a
 // backslash still has its files.
 #include <harness.h>
 
@@ -258,6 +259,36 @@ TEST(CommandLine, QtsOwnOptionsChangeNothing)
     EXPECT_LT(e2e::pixelCount(w.screenshot(), qRgb(255, 0, 0), {}, 10), 20) << "the style sheet was applied";
     w.close();
     EXPECT_EQ(app.waitForExit(), 0);
+}
+
+// --- no session bus -----------------------------------------------------------------------------
+
+// Started where no session bus is (a remote X connection, say), a program must not leave one
+// behind: D-Bus would start a bus for the display by itself, as a process of its own session.
+// polarsheet starts the spreadsheet office, which would do the same.
+TEST(NoSessionBus, AProgramLeavesNoProcessBehind)
+{
+    E2E_SKIP_UNLESS_READY(display());
+    const std::pair<const char*, const char*> programs[] = {
+        {"pressme", "Form1"}, {"polarsheet", "Полярные координаты"}, {"gallery", "Учебные программы"}};
+    for (const auto& [program, title] : programs) {
+        SCOPED_TRACE(program);
+        if (!built(program))
+            continue;
+        const std::string mark = "FORMSUITE_HOSTILE_MARK=" + std::string(program) + "-" + std::to_string(::getpid());
+        {
+            e2e::AppOptions options;
+            options.unset = {"DBUS_SESSION_BUS_ADDRESS"};
+            options.env[mark.substr(0, mark.find('='))] = mark.substr(mark.find('=') + 1);
+            e2e::App app(display(), program, options);
+            e2e::Window w = app.waitForWindow(title, 60000);
+            w.close();
+            EXPECT_EQ(app.waitForExit(30000), 0) << app.output();
+        }
+        std::vector<std::pair<pid_t, std::string>> left;
+        EXPECT_TRUE(e2e::waitUntil([&] { return (left = e2e::processesMarked(mark)).empty(); }, 3000))
+            << "still running after the program ended: " << left.front().first << " " << left.front().second;
+    }
 }
 
 // --- a program folder with a name of its own ----------------------------------------------------
