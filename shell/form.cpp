@@ -177,6 +177,13 @@ public:
             if (Form* f = formOf(reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window))
                 f->windowUnmapped();
             break;
+        case XCB_DESTROY_NOTIFY:
+            // The form's own window is destroyed only by another client: the form stops
+            // watching its window before it lets Qt destroy it. A notice another client sent
+            // (not the server) destroys nothing.
+            if (Form* f = formOf(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window); f && fromServer)
+                f->windowDestroyed();
+            break;
         case XCB_CONFIGURE_NOTIFY:
             if (const auto* x = reinterpret_cast<const xcb_configure_notify_event_t*>(e); fromServer)
                 if (Form* f = formOf(x->window))
@@ -570,6 +577,20 @@ void Form::windowMapped()
 void Form::windowUnmapped()
 {
     exposure_.unmapped();
+}
+
+void Form::windowDestroyed()
+{
+    // Another client destroyed the window (xdotool windowclose, a session tool). Nothing of it
+    // is left to keep, so the form is unloaded at once without asking: Unload, whose Cancel
+    // could not keep the window, is not raised. Where it was the last form the program ends,
+    // as when the user closes it, also inside a handler that is waiting in DoEvents or in a
+    // message box.
+    if (!window_)
+        return;
+    destroyWindow();
+    if (Program* program = Program::running())
+        program->finishIfNoFormLeft();
 }
 
 void Form::windowConfigured(QSize size)
