@@ -177,6 +177,13 @@ public:
             if (Form* f = formOf(reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window))
                 f->windowUnmapped();
             break;
+        case XCB_DESTROY_NOTIFY:
+            // The form's own window is destroyed only by another client: the form stops
+            // watching its window before it lets Qt destroy it. A notice another client sent
+            // (not the server) destroys nothing.
+            if (Form* f = formOf(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window); f && fromServer)
+                f->windowDestroyed();
+            break;
         case XCB_CONFIGURE_NOTIFY:
             if (const auto* x = reinterpret_cast<const xcb_configure_notify_event_t*>(e); fromServer)
                 if (Form* f = formOf(x->window))
@@ -259,24 +266,24 @@ protected:
     void mousePressEvent(QMouseEvent* e) override
     {
         pressed_ = e->button() == Qt::LeftButton;
-        mouse(form_.onMouseDown, e, button(e->button()));
+        mouse(form_.onMouseDown, "Form_MouseDown", e, button(e->button()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        mouse(form_.onMouseUp, e, button(e->button()));
+        mouse(form_.onMouseUp, "Form_MouseUp", e, button(e->button()));
         if (pressed_ && e->button() == Qt::LeftButton && form_.onClick)
-            Program::current().dispatch(form_.onClick);
+            Program::current().dispatch(form_.onClick, QStringLiteral("Form_Click"));
         pressed_ = false;
     }
     void mouseDoubleClickEvent(QMouseEvent*) override
     {
         if (form_.onDblClick)
-            Program::current().dispatch(form_.onDblClick);
+            Program::current().dispatch(form_.onDblClick, QStringLiteral("Form_DblClick"));
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
         const Qt::MouseButtons b = e->buttons();
-        mouse(form_.onMouseMove, e, int16_t((b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0)));
+        mouse(form_.onMouseMove, "Form_MouseMove", e, int16_t((b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0)));
     }
 
     void keyPressEvent(QKeyEvent* e) override
@@ -293,7 +300,7 @@ protected:
         if ((focus == nullptr || focus == this) && form_.onKeyDown) {
             const int16_t code = keyCode(e);
             const int16_t shift = shiftState(e->modifiers());
-            Program::current().dispatch([&form = form_, code, shift] { form.onKeyDown(code, shift); });
+            Program::current().dispatch([&form = form_, code, shift] { form.onKeyDown(code, shift); }, QStringLiteral("Form_KeyDown"));
         }
     }
     void keyReleaseEvent(QKeyEvent* e) override
@@ -302,7 +309,7 @@ protected:
         if ((focus == nullptr || focus == this) && form_.onKeyUp) {
             const int16_t code = keyCode(e);
             const int16_t shift = shiftState(e->modifiers());
-            Program::current().dispatch([&form = form_, code, shift] { form.onKeyUp(code, shift); });
+            Program::current().dispatch([&form = form_, code, shift] { form.onKeyUp(code, shift); }, QStringLiteral("Form_KeyUp"));
         }
     }
 
@@ -321,7 +328,7 @@ private:
         return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
     }
 
-    void mouse(const MouseHandler& handler, QMouseEvent* e, int16_t buttons)
+    void mouse(const MouseHandler& handler, const char* procedure, QMouseEvent* e, int16_t buttons)
     {
         if (!handler)
             return;
@@ -329,7 +336,8 @@ private:
         const float x = float(at.x());
         const float y = float(at.y());
         const int16_t shift = shiftState(e->modifiers());
-        Program::current().dispatch([handler, buttons, shift, x, y] { handler(buttons, shift, x, y); });
+        Program::current().dispatch([handler, buttons, shift, x, y] { handler(buttons, shift, x, y); },
+                                    QLatin1String(procedure));
     }
 
     Form& form_;
@@ -474,7 +482,7 @@ void Form::load()
     nameForListeners(listened);
 
     if (onLoad)
-        onLoad();
+        callHandler(QStringLiteral("Form_Load"), onLoad);
     for (Control* c : controls_)
         if (c->widget_)
             c->loaded();
@@ -571,6 +579,20 @@ void Form::windowUnmapped()
     exposure_.unmapped();
 }
 
+void Form::windowDestroyed()
+{
+    // Another client destroyed the window (xdotool windowclose, a session tool). Nothing of it
+    // is left to keep, so the form is unloaded at once without asking: Unload, whose Cancel
+    // could not keep the window, is not raised. Where it was the last form the program ends,
+    // as when the user closes it, also inside a handler that is waiting in DoEvents or in a
+    // message box.
+    if (!window_)
+        return;
+    destroyWindow();
+    if (Program* program = Program::running())
+        program->finishIfNoFormLeft();
+}
+
 void Form::windowConfigured(QSize size)
 {
     exposure_.configured(size);
@@ -644,7 +666,7 @@ void Form::unload()
         return;
     Integer cancel = 0;
     if (onUnload)
-        onUnload(cancel);
+        callHandler(QStringLiteral("Form_Unload"), [&] { onUnload(cancel); });
     if (cancel != 0 || !window_)
         return;
     destroyWindow();
@@ -688,7 +710,7 @@ void Form::terminate()
 {
     terminating_ = true;
     if (onTerminate)
-        Program::current().dispatch(onTerminate);
+        Program::current().dispatch(onTerminate, QStringLiteral("Form_Terminate"));
 }
 
 QString Form::caption()

@@ -41,7 +41,7 @@ QWidget* CommandButton::create(QWidget* parent)
     b->setAutoDefault(true);
     b->setDefault(design_.isDefault.value_or(false));
     b->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(b, &QPushButton::clicked, b, [this] { fire(onClick); });
+    QObject::connect(b, &QPushButton::clicked, b, [this] { fire("Click", onClick); });
     return b;
 }
 
@@ -79,7 +79,7 @@ void CommandButton::setDefault(bool on)
 void CommandButton::setValue(bool on)
 {
     if (on && live<QPushButton>())
-        fireNested(onClick);
+        fireNested("Click", onClick);
 }
 
 } // namespace shell

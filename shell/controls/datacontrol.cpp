@@ -117,7 +117,7 @@ QWidget* DataControl::create(QWidget* parent)
     const Arrow arrows[] = {Arrow::First, Arrow::Previous, Arrow::Next, Arrow::Last};
     for (int i = 0; i < 4; ++i) {
         const Arrow a = arrows[i];
-        QObject::connect(bar->buttons[i], &QToolButton::clicked, bar, [this, a] { fire([this, a] { arrow(a); }); });
+        QObject::connect(bar->buttons[i], &QToolButton::clicked, bar, [this, a] { respond([this, a] { arrow(a); }); });
     }
     return bar;
 }

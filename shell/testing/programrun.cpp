@@ -26,11 +26,11 @@ int ScriptedMessageBoxes::ask(const QString& prompt, int buttons, const QString&
     return (buttons & 7) == 4 ? vbYes : vbOK;
 }
 
-ProgramRun::ProgramRun(const QString& title, const std::function<void()>& startup)
+ProgramRun::ProgramRun(const QString& title, const std::function<void()>& startup, const QString& procedure)
     : program_(std::make_unique<Program>(title))
 {
     program_->setMessageBoxes(&boxes_);
-    program_->start(startup);
+    program_->start(startup, procedure);
     settle();
 }
 

@@ -38,13 +38,16 @@ private:
 
 class ProgramRun {
 public:
-    ProgramRun(const QString& title, const std::function<void()>& startup);
+    // Starts the program with a start-up procedure (Main, unless named otherwise; empty for
+    // a start-up form, as startForm does).
+    ProgramRun(const QString& title, const std::function<void()>& startup,
+               const QString& procedure = QString::fromLatin1(startupProcedure));
     ~ProgramRun();
 
     template <class F>
     static std::unique_ptr<ProgramRun> startForm(const QString& title)
     {
-        return std::make_unique<ProgramRun>(title, [] { Program::current().form<F>().show(); });
+        return std::make_unique<ProgramRun>(title, [] { Program::current().form<F>().show(); }, QString());
     }
 
     Program& program() { return *program_; }

@@ -767,6 +767,8 @@ void Window::close() const {
     }
 }
 
+void Window::destroy() const { display_->run({"xdotool", "windowclose", std::to_string(id_)}); }
+
 // --- App -----------------------------------------------------------------------------------------
 
 App::App(const Display& display, const std::string& program, AppOptions options)

@@ -224,6 +224,9 @@ public:
     // (WM_DELETE_WINDOW); asks again while the window stays, at most five times. A program that
     // keeps its window (it asks first, say) answers with its own window meanwhile.
     void close() const;
+    // Destroys the window from another client (XDestroyWindow, as `xdotool windowclose` or a
+    // session tool does): the program is not asked, the window is simply gone.
+    void destroy() const;
 
 private:
     const Display* display_;
