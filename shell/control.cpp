@@ -289,10 +289,14 @@ bool Control::filterEvent(QEvent* event)
         const float y = float(at.y());
         const int16_t shift = shiftState(me->modifiers());
         const int16_t button = mouseButton(me->button());
-        if (event->type() == QEvent::MouseButtonPress) {
+        // Qt delivers a second press within the double-click interval as a double-click
+        // only. It is still a press: MouseDown now, Click on its release; DblClick after it.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             pressed_ = me->button() == Qt::LeftButton;
             if (onMouseDown)
                 fire([this, button, shift, x, y] { onMouseDown(button, shift, x, y); });
+            if (event->type() == QEvent::MouseButtonDblClick && clickFromMouse() && onDblClick)
+                fire(onDblClick);
         } else if (event->type() == QEvent::MouseButtonRelease) {
             if (onMouseUp)
                 fire([this, button, shift, x, y] { onMouseUp(button, shift, x, y); });
@@ -301,9 +305,6 @@ bool Control::filterEvent(QEvent* event)
             pressed_ = false;
             if (click && clickFromMouse())
                 fire(onClick);
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
-            if (clickFromMouse() && onDblClick)
-                fire(onDblClick);
         } else if (onMouseMove) {
             const int16_t buttons = mouseButtons(me->buttons());
             fire([this, buttons, shift, x, y] { onMouseMove(buttons, shift, x, y); });

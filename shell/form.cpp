@@ -268,8 +268,11 @@ protected:
             Program::current().dispatch(form_.onClick);
         pressed_ = false;
     }
-    void mouseDoubleClickEvent(QMouseEvent*) override
+    // A second press within the double-click interval is still a press: MouseDown now, and
+    // Click on its release, as for the first one; DblClick follows the press.
+    void mouseDoubleClickEvent(QMouseEvent* e) override
     {
+        mousePressEvent(e);
         if (form_.onDblClick)
             Program::current().dispatch(form_.onDblClick);
     }
