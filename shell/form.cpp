@@ -1,5 +1,6 @@
 #include "form.h"
 #include "accessibility.h"
+#include "controls/commandbutton.h"
 #include "pointer.h"
 #include "program.h"
 #include "units.h"
@@ -8,7 +9,6 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QExposeEvent>
-#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
@@ -285,13 +285,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         // Enter that no control used clicks the form's default button.
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            for (QPushButton* b : findChildren<QPushButton*>())
-                if (b->isDefault() && b->isEnabled() && b->isVisible()) {
-                    b->click();
-                    return;
-                }
-        }
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+            && CommandButton::clickDefault(form_))
+            return;
         QWidget* focus = focusWidget();
         if ((focus == nullptr || focus == this) && form_.onKeyDown) {
             const int16_t code = keyCode(e);
