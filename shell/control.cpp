@@ -302,10 +302,14 @@ bool Control::filterEvent(QEvent* event)
         const float y = float(at.y());
         const int16_t shift = shiftState(me->modifiers());
         const int16_t button = mouseButton(me->button());
-        if (event->type() == QEvent::MouseButtonPress) {
+        // Qt delivers a second press within the double-click interval as a double-click
+        // only. It is still a press: MouseDown now, Click on its release; DblClick after it.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             pressed_ = me->button() == Qt::LeftButton;
             if (onMouseDown)
                 fire("MouseDown", [this, button, shift, x, y] { onMouseDown(button, shift, x, y); });
+            if (event->type() == QEvent::MouseButtonDblClick && clickFromMouse() && onDblClick)
+                fire("DblClick", onDblClick);
         } else if (event->type() == QEvent::MouseButtonRelease) {
             if (onMouseUp)
                 fire("MouseUp", [this, button, shift, x, y] { onMouseUp(button, shift, x, y); });
@@ -314,9 +318,6 @@ bool Control::filterEvent(QEvent* event)
             pressed_ = false;
             if (click && clickFromMouse())
                 fire("Click", onClick);
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
-            if (clickFromMouse() && onDblClick)
-                fire("DblClick", onDblClick);
         } else if (onMouseMove) {
             const int16_t buttons = mouseButtons(me->buttons());
             fire("MouseMove", [this, buttons, shift, x, y] { onMouseMove(buttons, shift, x, y); });

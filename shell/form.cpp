@@ -1,5 +1,6 @@
 #include "form.h"
 #include "accessibility.h"
+#include "controls/commandbutton.h"
 #include "pointer.h"
 #include "program.h"
 #include "units.h"
@@ -8,7 +9,6 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QExposeEvent>
-#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
@@ -275,8 +275,11 @@ protected:
             Program::current().dispatch(form_.onClick, QStringLiteral("Form_Click"));
         pressed_ = false;
     }
-    void mouseDoubleClickEvent(QMouseEvent*) override
+    // A second press within the double-click interval is still a press: MouseDown now, and
+    // Click on its release, as for the first one; DblClick follows the press.
+    void mouseDoubleClickEvent(QMouseEvent* e) override
     {
+        mousePressEvent(e);
         if (form_.onDblClick)
             Program::current().dispatch(form_.onDblClick, QStringLiteral("Form_DblClick"));
     }
@@ -289,13 +292,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         // Enter that no control used clicks the form's default button.
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            for (QPushButton* b : findChildren<QPushButton*>())
-                if (b->isDefault() && b->isEnabled() && b->isVisible()) {
-                    b->click();
-                    return;
-                }
-        }
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+            && CommandButton::clickDefault(form_))
+            return;
         QWidget* focus = focusWidget();
         if ((focus == nullptr || focus == this) && form_.onKeyDown) {
             const int16_t code = keyCode(e);
