@@ -1,6 +1,6 @@
 #include "textbox.h"
 #include "datacontrol.h"
-#include "../form.h"
+#include "form.h"
 
 #include <QLineEdit>
 

@@ -2,7 +2,7 @@
 // office has started and quit, with polarplot's figure in it.
 #include "harness.h"
 
-#include "../../../shell/testing/officeprobe.h"
+#include "../../../tests/support/testing/officeprobe.h"
 
 namespace office = shell::testing::office;
 

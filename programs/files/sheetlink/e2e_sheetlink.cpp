@@ -2,7 +2,7 @@
 // the main window, then the splash gone; and no office left however the program ends.
 #include "harness.h"
 
-#include "../../../shell/testing/officeprobe.h"
+#include "../../../tests/support/testing/officeprobe.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>

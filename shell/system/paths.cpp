@@ -1,6 +1,5 @@
 #include "paths.h"
 #include "errors.h"
-#include "runtime.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -221,5 +220,30 @@ QString systemPath(const QString& path)
         p.remove(0, 1);
     return p;
 }
+
+namespace App {
+
+namespace {
+QString& overridePath()
+{
+    static QString path;
+    return path;
+}
+} // namespace
+
+QString Path()
+{
+    QString dir = overridePath().isEmpty() ? executableFolder() : overridePath();
+    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    return dir;
+}
+
+void setPath(const QString& folder)
+{
+    overridePath() = folder;
+}
+
+} // namespace App
 
 } // namespace shell

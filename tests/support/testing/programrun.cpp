@@ -1,5 +1,5 @@
 #include "programrun.h"
-#include "../control.h"
+#include "control.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,8 +1,7 @@
 #include "form.h"
 #include "accessibility.h"
-#include "controls/commandbutton.h"
 #include "pointer.h"
-#include "program.h"
+#include "eventframe.h"
 #include "units.h"
 
 #include <QApplication>
@@ -272,7 +271,7 @@ protected:
     {
         mouse(form_.onMouseUp, "Form_MouseUp", e, button(e->button()));
         if (pressed_ && e->button() == Qt::LeftButton && form_.onClick)
-            Program::current().dispatch(form_.onClick, QStringLiteral("Form_Click"));
+            EventFrame::current().dispatch(form_.onClick, QStringLiteral("Form_Click"));
         pressed_ = false;
     }
     // A second press within the double-click interval is still a press: MouseDown now, and
@@ -281,7 +280,7 @@ protected:
     {
         mousePressEvent(e);
         if (form_.onDblClick)
-            Program::current().dispatch(form_.onDblClick, QStringLiteral("Form_DblClick"));
+            EventFrame::current().dispatch(form_.onDblClick, QStringLiteral("Form_DblClick"));
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
@@ -293,13 +292,13 @@ protected:
     {
         // Enter that no control used clicks the form's default button.
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
-            && CommandButton::clickDefault(form_))
+            && form_.clickDefault())
             return;
         QWidget* focus = focusWidget();
         if ((focus == nullptr || focus == this) && form_.onKeyDown) {
             const int16_t code = keyCode(e);
             const int16_t shift = shiftState(e->modifiers());
-            Program::current().dispatch([&form = form_, code, shift] { form.onKeyDown(code, shift); }, QStringLiteral("Form_KeyDown"));
+            EventFrame::current().dispatch([&form = form_, code, shift] { form.onKeyDown(code, shift); }, QStringLiteral("Form_KeyDown"));
         }
     }
     void keyReleaseEvent(QKeyEvent* e) override
@@ -308,7 +307,7 @@ protected:
         if ((focus == nullptr || focus == this) && form_.onKeyUp) {
             const int16_t code = keyCode(e);
             const int16_t shift = shiftState(e->modifiers());
-            Program::current().dispatch([&form = form_, code, shift] { form.onKeyUp(code, shift); }, QStringLiteral("Form_KeyUp"));
+            EventFrame::current().dispatch([&form = form_, code, shift] { form.onKeyUp(code, shift); }, QStringLiteral("Form_KeyUp"));
         }
     }
 
@@ -335,7 +334,7 @@ private:
         const float x = float(at.x());
         const float y = float(at.y());
         const int16_t shift = shiftState(e->modifiers());
-        Program::current().dispatch([handler, buttons, shift, x, y] { handler(buttons, shift, x, y); },
+        EventFrame::current().dispatch([handler, buttons, shift, x, y] { handler(buttons, shift, x, y); },
                                     QLatin1String(procedure));
     }
 
@@ -392,7 +391,7 @@ bool Form::touch()
         return true;
     if (terminating_)
         return false;
-    if (Program* program = Program::running(); !program || program->ending())
+    if (EventFrame* program = EventFrame::running(); !program || program->ending())
         return false;
     load();
     return true;
@@ -507,7 +506,7 @@ void Form::show()
     {
         // Input that comes while the window is being mapped waits, as it does while any
         // handler runs, and is handled once the running handler returns or yields.
-        const Program::InputHold hold(Program::current());
+        const EventFrame::InputHold hold(EventFrame::current());
         waitUntilExposed();
     }
     if (!window_)
@@ -588,8 +587,8 @@ void Form::windowDestroyed()
     if (!window_)
         return;
     destroyWindow();
-    if (Program* program = Program::running())
-        program->finishIfNoFormLeft();
+    if (EventFrame* program = EventFrame::running())
+        program->formClosed();
 }
 
 void Form::windowConfigured(QSize size)
@@ -669,19 +668,19 @@ void Form::unload()
     if (cancel != 0 || !window_)
         return;
     destroyWindow();
-    if (Program* program = Program::running())
+    if (EventFrame* program = EventFrame::running())
         program->formUnloaded();
 }
 
 void Form::closeRequested()
 {
-    Program::current().dispatch([this] {
+    EventFrame::current().dispatch([this] {
         unload();
         // The user closed the last window: the program ends now, also where a handler is
         // still running (it let the close in through DoEvents) and would load the form again
         // at its next touch. Code that unloads a form itself may touch it and load it anew.
         if (!isLoaded())
-            Program::current().finishIfNoFormLeft();
+            EventFrame::current().formClosed();
     });
 }
 
@@ -705,11 +704,25 @@ void Form::destroyWindow()
     resizeEchoes_.clear();
 }
 
+bool Form::clickDefault()
+{
+    for (Control* c : controls_)
+        if (const std::optional<bool> clicked = c->clickAsDefault())
+            return *clicked;
+    return false;
+}
+
+void Form::closeWindow()
+{
+    if (window_)
+        destroyWindow();
+}
+
 void Form::terminate()
 {
     terminating_ = true;
     if (onTerminate)
-        Program::current().dispatch(onTerminate, QStringLiteral("Form_Terminate"));
+        EventFrame::current().dispatch(onTerminate, QStringLiteral("Form_Terminate"));
 }
 
 QString Form::caption()

@@ -10,6 +10,7 @@
 // unwinds the handler that caused it.
 
 #include "errors.h"
+#include "eventframe.h"
 #include "messageboxes.h"
 
 #include <QElapsedTimer>
@@ -26,10 +27,10 @@ namespace shell {
 class Surface;
 class Form;
 
-class Program {
+class Program final : public EventFrame {
 public:
     explicit Program(QString title);
-    ~Program();
+    ~Program() override;
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -37,7 +38,7 @@ public:
     static Program* running();
 
     // The program's title: its name, shown by message boxes that are given no title.
-    const QString& title() const { return title_; }
+    const QString& title() const override { return title_; }
 
     // Runs the start-up object inside a handler boundary: for a start-up form, creating it
     // (Initialize) and showing it; otherwise the start-up procedure, named `procedure` (Main)
@@ -58,32 +59,19 @@ public:
     // `procedure` names the program's handler (Command1_Click, Form_KeyDown) in the message
     // of an error that comes out of it; empty for the shell's own response to input, whose
     // nested events name themselves.
-    void dispatch(const std::function<void()>& handler, const QString& procedure = {});
+    void dispatch(const std::function<void()>& handler, const QString& procedure = {}) override;
     // A timer's tick, through the handler boundary. While input is held back a tick waits
     // like any event, but only once: a later tick of the same source finds it waiting and is
     // dropped, as ticks missed while a handler runs are not made up.
-    void dispatchTick(const void* source, const std::function<void()>& handler, const QString& procedure = {});
+    void dispatchTick(const void* source, const std::function<void()>& handler, const QString& procedure = {}) override;
     // True once End was called or an error was reported: no handler runs any more.
-    bool ending() const { return ending_; }
+    bool ending() const override { return ending_; }
     [[noreturn]] void end(int exitCode = 0);
     // Lets waiting events run nested; throws EndProgram if one of them ended the program.
     void doEvents();
     // After a nested event loop (a message box, a wait): unwinds if the program ended.
     void checkEnded() const;
-    bool inHandler() const { return depth_ > 0; }
-
-    // While held, the handlers of events that come from outside wait in a queue, in order,
-    // and run once the hold ends and no handler is running (or at the next DoEvents).
-    class InputHold {
-    public:
-        explicit InputHold(Program& program) : program_(program) { ++program_.holds_; }
-        ~InputHold();
-        InputHold(const InputHold&) = delete;
-        InputHold& operator=(const InputHold&) = delete;
-
-    private:
-        Program& program_;
-    };
+    bool inHandler() const override { return depth_ > 0; }
 
     MessageBoxes& messageBoxes() const { return *boxes_; }
     // Replaces the message boxes (tests answer them from a script); nullptr restores windows.
@@ -92,15 +80,16 @@ public:
     // Direct drawing: surfaces note what they drew; it reaches the screen at the next flush,
     // which comes at DoEvents, at the end of a handler, before a message box, and at the
     // latest a few milliseconds after the drawing while a handler keeps drawing.
-    void noteDirty(Surface* surface);
-    void forgetSurface(Surface* surface);
-    void flush();
+    void noteDirty(Surface* surface) override;
+    void forgetSurface(Surface* surface) override;
+    void flush() override;
 
-    // Called by a form whose window and controls are gone.
-    void formUnloaded();
+    void formUnloaded() override;
+    void formClosed() override;
 
 private:
-    friend class Form;
+    void holdInput() override;
+    void releaseInput() override;
     void adopt(std::unique_ptr<Form> form);
     void report(RuntimeError error, const QString& procedure);
     void finishIfNoFormLeft();

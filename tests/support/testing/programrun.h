@@ -3,9 +3,9 @@
 // controls by name as a user would, answer message boxes from a script, and look at the
 // result.
 
-#include "../form.h"
-#include "../messageboxes.h"
-#include "../program.h"
+#include "form.h"
+#include "messageboxes.h"
+#include "program.h"
 
 #include <QString>
 #include <QWidget>

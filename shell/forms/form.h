@@ -21,7 +21,6 @@
 namespace shell {
 
 class FormWindow;
-class Program;
 
 using KeyHandler = std::function<void(int16_t keyCode, int16_t shift)>;
 
@@ -89,6 +88,11 @@ public:
     // The live window; nullptr while the form is not loaded.
     QWidget* window() const;
 
+    // The frame that owns the form ends it: closeWindow destroys the window and its controls
+    // without asking (the program is ending); terminate raises Terminate, the form's last event.
+    void closeWindow();
+    void terminate();
+
 protected:
     // The form row: the client area in twips and the form's design-time properties.
     DesignRow design(int clientWidth, int clientHeight);
@@ -97,7 +101,6 @@ protected:
 
 private:
     friend class Control;
-    friend class Program;
     friend class FormWindow;
     friend class ServerEvents;
     enum class State { Created, Loading, Loaded, Unloaded };
@@ -124,7 +127,9 @@ private:
     QRect outerFrame() const;
     void waitUntilExposed();
     void focusFirstControl();
-    void terminate();
+    // Enter that no control took clicks the default button; false where there is none or it
+    // cannot be clicked.
+    bool clickDefault();
 
     QString name_;
     Design design_;

@@ -2,7 +2,6 @@
 
 #include "errors.h"
 #include "paths.h"
-#include "runtime.h"
 
 #include <QElapsedTimer>
 

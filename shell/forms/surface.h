@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 namespace shell {
 
@@ -112,6 +113,8 @@ public:
     void systemRepaint(const QRegion& region);
     void paintSurface(QPainter& painter, const QRegion& region, QPoint offset);
     void flushSurface();
+    // Puts the surface on the frame's list of those to flush: true where it was not on it.
+    bool enqueue() { return !std::exchange(queued_, true); }
     // The current image, for tests and for reading pixels.
     const QImage& pixels();
     // A pixel position of the surface in user units.
@@ -194,8 +197,6 @@ private:
     bool fontTransparent_ = true;
     bool autoRedraw_ = false;
     Picture picture_;
-
-    friend class Program;
 };
 
 // The widget of a surface: paints the surface's image inside its frame.

@@ -1,6 +1,6 @@
 #include "surface.h"
 #include "errors.h"
-#include "program.h"
+#include "eventframe.h"
 #include "units.h"
 
 #include <QApplication>
@@ -328,7 +328,7 @@ void Surface::drew(const QRect& pixels)
         imageBox_ |= r;
         if (queued_)
             return;
-        if (Program* program = Program::running(); program && program->inHandler())
+        if (EventFrame* program = EventFrame::running(); program && program->inHandler())
             program->noteDirty(this);
         else
             flushSurface();
@@ -348,7 +348,7 @@ void Surface::drew(const QRect& pixels)
             pendingBox_ = r;
         }
     }
-    if (Program* program = Program::running())
+    if (EventFrame* program = EventFrame::running())
         program->noteDirty(this);
 }
 
@@ -598,7 +598,7 @@ void Surface::paintPicture(const Picture& picture, float x, float y, std::option
     // A picture painted straight onto the window reaches the screen at once, also while the
     // handler goes on without yielding: each frame of an animation loop is seen.
     if (!autoRedraw_) {
-        if (Program* program = Program::running())
+        if (EventFrame* program = EventFrame::running())
             program->flush();
         else
             flushSurface();
@@ -622,7 +622,7 @@ void Surface::detachSurface()
 {
     endPainting();
     if (queued_)
-        if (Program* program = Program::running())
+        if (EventFrame* program = EventFrame::running())
             program->forgetSurface(this);
     queued_ = false;
     dirty_ = {};

@@ -33,4 +33,11 @@ QByteArray encodePath(const QString& path);
 // A path or name as it is shown: each byte that is not UTF-8 shows as U+FFFD.
 QString displayPath(const QString& path);
 
+namespace App {
+// The folder of the running executable, without a trailing separator.
+QString Path();
+// Tests run from another folder than the programs: they point App.Path at the programs.
+void setPath(const QString& folder);
+} // namespace App
+
 } // namespace shell

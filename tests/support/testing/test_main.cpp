@@ -1,8 +1,9 @@
 // The main of every in-process test: an application on the offscreen platform set up as a
 // program's, with App.Path pointing at the built programs and their data files.
 
-#include "../program.h"
-#include "../runtime.h"
+#include "program.h"
+#include "paths.h"
+#include "runtime.h"
 
 #include <QApplication>
 

@@ -1,6 +1,5 @@
 #include "datafile.h"
 #include "paths.h"
-#include "runtime.h"
 
 #include <QDir>
 #include <QFileInfo>

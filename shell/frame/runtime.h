@@ -1,6 +1,6 @@
 #pragma once
 // The run-time services handlers call: message boxes, DoEvents and End, random numbers,
-// the program folder, the screen, the time of day.
+// the screen, the time of day.
 
 #include "messageboxes.h"
 
@@ -26,13 +26,6 @@ float Rnd();
 // Tests script the numbers Rnd gives (Randomize leaves a script alone); an empty function
 // gives the generator back.
 void setRandomSource(std::function<float()> next);
-
-namespace App {
-// The folder of the running executable, without a trailing separator.
-QString Path();
-// Tests run from another folder than the programs: they point App.Path at the programs.
-void setPath(const QString& folder);
-} // namespace App
 
 namespace Screen {
 float Width();  // twips

@@ -100,6 +100,9 @@ protected:
     virtual bool clickFromMouse() const { return false; }
     // The widget that takes the focus and the mouse, where it differs from the outer one.
     virtual QWidget* inputWidget() const { return widget_; }
+    // Enter that no control of the form took: the form's default button clicks itself (true)
+    // or cannot be clicked now (false); nothing for a control that is not the default.
+    virtual std::optional<bool> clickAsDefault() { return std::nullopt; }
 
     // The live widget as its own type; nullptr where the form cannot load.
     template <class W>

@@ -1,7 +1,7 @@
 #include "control.h"
 #include "form.h"
 #include "pointer.h"
-#include "program.h"
+#include "eventframe.h"
 #include "units.h"
 
 #include <QApplication>
@@ -266,7 +266,7 @@ void Control::fire(const char* event, const std::function<void()>& handler)
 {
     if (!handler)
         return;
-    Program::current().dispatch(handler, procedure(event));
+    EventFrame::current().dispatch(handler, procedure(event));
 }
 
 void Control::fireNested(const char* event, const std::function<void()>& handler)
@@ -277,7 +277,7 @@ void Control::fireNested(const char* event, const std::function<void()>& handler
 
 void Control::respond(const std::function<void()>& response)
 {
-    Program::current().dispatch(response);
+    EventFrame::current().dispatch(response);
 }
 
 QString Control::procedure(const char* event) const

@@ -135,10 +135,15 @@ void Program::runHeldBack()
     }
 }
 
-Program::InputHold::~InputHold()
+void Program::holdInput()
 {
-    if (--program_.holds_ == 0 && program_.depth_ == 0 && !program_.ending_)
-        program_.runHeldBack();
+    ++holds_;
+}
+
+void Program::releaseInput()
+{
+    if (--holds_ == 0 && depth_ == 0 && !ending_)
+        runHeldBack();
 }
 
 void Program::end(int exitCode)
@@ -199,6 +204,11 @@ void Program::formUnloaded()
         finishIfNoFormLeft();
 }
 
+void Program::formClosed()
+{
+    finishIfNoFormLeft();
+}
+
 void Program::finishIfNoFormLeft()
 {
     if (!started_ || ended_ || finishing_)
@@ -219,16 +229,13 @@ void Program::finishIfNoFormLeft()
 void Program::closeAllWindows()
 {
     for (const auto& f : forms_)
-        if (f->window_)
-            f->destroyWindow();
+        f->closeWindow();
 }
 
 void Program::noteDirty(Surface* s)
 {
-    if (!s->queued_) {
-        s->queued_ = true;
+    if (s->enqueue())
         dirty_.push_back(s);
-    }
     if (!sinceFlush_.isValid())
         sinceFlush_.start();
     else if (sinceFlush_.elapsed() >= 15)

@@ -1,8 +1,9 @@
 #include "support.h"
-#include "../convert.h"
-#include "../errors.h"
-#include "../runtime.h"
-#include "../surface.h"
+#include "convert.h"
+#include "errors.h"
+#include "paths.h"
+#include "runtime.h"
+#include "surface.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -23,7 +23,7 @@ int MsgBox(const QString& prompt, int buttons, const QString& title)
         // The handler waits for the answer: the events that come meanwhile (a timer's tick, a
         // close request) wait with it, where the box's own loop would run them nested. The
         // box itself answers its own input.
-        const Program::InputHold hold(program);
+        const EventFrame::InputHold hold(program);
         answer = program.messageBoxes().ask(prompt, buttons, title.isEmpty() ? program.title() : title);
     }
     program.checkEnded();
@@ -84,31 +84,6 @@ float Rnd()
     // 24 random bits: every value is exact in single precision and below 1.
     return float(generator()() >> 8) * (1.0f / 16777216.0f);
 }
-
-namespace App {
-
-namespace {
-QString& overridePath()
-{
-    static QString path;
-    return path;
-}
-} // namespace
-
-QString Path()
-{
-    QString dir = overridePath().isEmpty() ? executableFolder() : overridePath();
-    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
-        dir.chop(1);
-    return dir;
-}
-
-void setPath(const QString& folder)
-{
-    overridePath() = folder;
-}
-
-} // namespace App
 
 namespace Screen {
 
