@@ -1,5 +1,6 @@
 #include "control.h"
 #include "form.h"
+#include "inputcodes.h"
 #include "pointer.h"
 #include "eventframe.h"
 #include "units.h"
@@ -22,58 +23,6 @@ private:
     Control* control_;
 };
 
-namespace {
-
-int16_t mouseButton(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-int16_t mouseButtons(Qt::MouseButtons b)
-{
-    return int16_t((b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0));
-}
-
-} // namespace
-
-int16_t shiftState(Qt::KeyboardModifiers m)
-{
-    return int16_t((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
-}
-
-namespace {
-
-QFont controlFont(const FontSpec& spec)
-{
-    QFont f = QApplication::font();
-    if (!spec.name.isEmpty())
-        f.setFamily(spec.name);
-    if (spec.size > 0)
-        f.setPointSizeF(spec.size);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
-    f.setStrikeOut(spec.strikeout);
-    return f;
-}
-
-template <class Change>
-void changeFont(QWidget* w, Change change)
-{
-    if (!w)
-        return;
-    QFont f = w->font();
-    change(f);
-    w->setFont(f);
-}
-
-} // namespace
-
 Control::Control(Form& form, QString name, int index) : form_(form), name_(std::move(name)), index_(index)
 {
     form_.registerControl(this);
@@ -95,7 +44,7 @@ DesignRow Control::design(int left, int top, int width, int height)
 
 QWidget* Control::widget()
 {
-    if (!form_.touch())
+    if (!form_.ensureLoaded())
         return nullptr;
     return widget_;
 }
@@ -112,14 +61,13 @@ void Control::instantiate(QWidget* parent)
     if (design_.enabled)
         w->setEnabled(*design_.enabled);
     if (design_.font)
-        w->setFont(controlFont(*design_.font));
+        w->setFont(designedFont(*design_.font));
     // A control shows its own pointer, never its form's: a widget without a pointer of its
     // own would show its parent's. Kinds with a pointer of their own (a text box's text
     // cursor) keep it.
     ownCursor_ = w->testAttribute(Qt::WA_SetCursor) ? w->cursor() : QCursor(Qt::ArrowCursor);
-    mousePointer_ = 0;
-    mouseIcon_ = {};
-    applyMousePointer();
+    resetPointer();
+    showPointer();
     // A control's mouse events are its own: the form sees the mouse only where no control is.
     w->setAttribute(Qt::WA_NoMousePropagation);
     auto* hook = new ControlHook(*this, w);
@@ -153,17 +101,12 @@ float Control::left() { widget(); return geometry_.left; }
 float Control::top() { widget(); return geometry_.top; }
 float Control::width() { widget(); return geometry_.width; }
 float Control::height() { widget(); return geometry_.height; }
-void Control::setLeft(float v) { move(v); }
-void Control::setTop(float v) { move(left(), v); }
-void Control::setWidth(float v) { move(left(), top(), v); }
-void Control::setHeight(float v) { move(left(), top(), width(), v); }
 
 void Control::move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height)
 {
-    if (!form_.touch())
+    if (!form_.ensureLoaded())
         return;
-    if ((width && *width < 0) || (height && *height < 0))
-        raise(ErrorCode::InvalidCall);
+    checkSize(width, height);
     geometry_.left = left;
     if (top)
         geometry_.top = *top;
@@ -210,56 +153,25 @@ void Control::setFocus()
 }
 
 
-QString Control::fontName() { QWidget* w = widget(); return w ? w->font().family() : QString(); }
-void Control::setFontName(const QString& name) { changeFont(widget(), [&](QFont& f) { f.setFamily(name); }); }
-float Control::fontSize() { QWidget* w = widget(); return w ? float(w->font().pointSizeF()) : 0.0f; }
-void Control::setFontSize(float points)
+std::optional<QFont> Control::readFont()
 {
-    if (points <= 0 || points > 2160)
-        raise(ErrorCode::InvalidPropertyValue);
-    changeFont(widget(), [&](QFont& f) { f.setPointSizeF(points); });
-}
-bool Control::fontBold() { QWidget* w = widget(); return w && w->font().bold(); }
-void Control::setFontBold(bool on) { changeFont(widget(), [&](QFont& f) { f.setBold(on); }); }
-bool Control::fontItalic() { QWidget* w = widget(); return w && w->font().italic(); }
-void Control::setFontItalic(bool on) { changeFont(widget(), [&](QFont& f) { f.setItalic(on); }); }
-bool Control::fontUnderline() { QWidget* w = widget(); return w && w->font().underline(); }
-void Control::setFontUnderline(bool on) { changeFont(widget(), [&](QFont& f) { f.setUnderline(on); }); }
-
-int Control::mousePointer()
-{
-    widget();
-    return mousePointer_;
+    QWidget* w = widget();
+    return w ? std::optional<QFont>(w->font()) : std::nullopt;
 }
 
-void Control::setMousePointer(int pointer)
+void Control::changeFont(const std::function<void(QFont&)>& change)
 {
-    if (!validPointer(pointer))
-        raise(ErrorCode::InvalidPropertyValue);
-    if (!widget())
-        return;
-    mousePointer_ = pointer;
-    applyMousePointer();
+    if (QWidget* w = widget()) {
+        QFont f = w->font();
+        change(f);
+        w->setFont(f);
+    }
 }
 
-Picture Control::mouseIcon()
-{
-    widget();
-    return mouseIcon_;
-}
-
-void Control::setMouseIcon(const Picture& picture)
-{
-    if (!widget())
-        return;
-    mouseIcon_ = picture;
-    applyMousePointer();
-}
-
-void Control::applyMousePointer()
+void Control::showPointer()
 {
     if (widget_)
-        widget_->setCursor(pointerCursor(mousePointer_, mouseIcon_, ownCursor_));
+        widget_->setCursor(pointerCursor(pointerSetting(), pointerIcon(), ownCursor_));
 }
 
 void Control::fire(const char* event, const std::function<void()>& handler)

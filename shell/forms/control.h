@@ -9,6 +9,7 @@
 
 #include "design.h"
 #include "errors.h"
+#include "properties.h"
 
 #include <QCursor>
 #include <QPointer>
@@ -22,12 +23,9 @@ namespace shell {
 
 class Form;
 
-// The state of Shift (1), Ctrl (2) and Alt (4) as event handlers receive it.
-int16_t shiftState(Qt::KeyboardModifiers modifiers);
-
 using MouseHandler = std::function<void(int16_t button, int16_t shift, float x, float y)>;
 
-class Control {
+class Control : public FontProperties, public Placement, public PointerProperties {
 public:
     Control(Form& form, QString name, int index = -1);
     virtual ~Control();
@@ -45,38 +43,20 @@ public:
     const Design& designed() const { return design_; }
 
     // Position and outer size in twips, relative to the container.
-    float left();
-    float top();
-    float width();
-    float height();
-    void setLeft(float v);
-    void setTop(float v);
-    void setWidth(float v);
-    void setHeight(float v);
+    float left() override;
+    float top() override;
+    float width() override;
+    float height() override;
     void move(float left, std::optional<float> top = {}, std::optional<float> width = {},
-              std::optional<float> height = {});
+              std::optional<float> height = {}) override;
     virtual bool enabled();
     virtual void setEnabled(bool on);
     bool visible();
     void setVisible(bool on);
     void setFocus();
-    // The control's font.
-    QString fontName();
-    void setFontName(const QString& name);
-    float fontSize();
-    void setFontSize(float points);
-    bool fontBold();
-    void setFontBold(bool on);
-    bool fontItalic();
-    void setFontItalic(bool on);
-    bool fontUnderline();
-    void setFontUnderline(bool on);
-    // The pointer over the control: 0 the control's own default (the ordinary arrow, or the
-    // text cursor of a text box), never its form's; 99 its MouseIcon; the others as a form's.
-    int mousePointer();
-    void setMousePointer(int pointer);
-    Picture mouseIcon();
-    void setMouseIcon(const Picture& picture);
+    // The font is the widget's. The pointer over the control: 0 the control's own default
+    // (the ordinary arrow, or the text cursor of a text box), never its form's; 99 its
+    // MouseIcon; the others as a form's.
 
     // The live widget (loading the form if needed); nullptr for controls without one.
     QWidget* widget();
@@ -134,7 +114,10 @@ private:
     void destroy();
     bool filterEvent(QEvent* event);
     void applyGeometry();
-    void applyMousePointer();
+    std::optional<QFont> readFont() override;
+    void changeFont(const std::function<void(QFont&)>& change) override;
+    bool pointerOwnerLive() override { return widget() != nullptr; }
+    void showPointer() override;
 
     struct Geometry {
         float left = 0, top = 0, width = 0, height = 0;
@@ -146,8 +129,6 @@ private:
     int index_;
     QPointer<QObject> hook_;
     bool pressed_ = false;
-    int mousePointer_ = 0;
-    Picture mouseIcon_;
     // The widget's own pointer, shown for MousePointer 0.
     QCursor ownCursor_;
 };

@@ -3,6 +3,7 @@
 // the form is loaded, before any code runs. A control reads only those it knows.
 
 #include "colour.h"
+#include "errors.h"
 #include "picture.h"
 
 #include <QString>
@@ -14,6 +15,14 @@
 namespace shell {
 
 class Control;
+
+// A font size a program may set: above 0 and at most 2160 points. Any other is an invalid
+// property value (380), on a control as on a form or a picture box.
+inline void checkFontSize(double points)
+{
+    if (points <= 0 || points > 2160)
+        raise(ErrorCode::InvalidPropertyValue);
+}
 
 struct FontSpec {
     QString name;

@@ -17,7 +17,7 @@ EventFrame::~EventFrame()
         g_running = previous_;
 }
 
-EventFrame* EventFrame::running()
+EventFrame* EventFrame::currentOrNull()
 {
     return g_running;
 }

@@ -17,11 +17,12 @@ public:
     EventFrame(const EventFrame&) = delete;
     EventFrame& operator=(const EventFrame&) = delete;
 
-    // The frame of the running program, or nullptr where none runs (a surface on its own in a
-    // test, a form object outliving its program).
-    static EventFrame* running();
-    // The frame of the running program, where there must be one (an event from the user).
+    // The frame of the running program, where there must be one (an event from a form's
+    // window or a control's widget, which exist only while their program runs).
     static EventFrame& current();
+    // The same, or nullptr where none runs (a surface on its own in a test, a form object that
+    // outlives its program).
+    static EventFrame* currentOrNull();
 
     // The program's title, shown by message boxes and naming its own data files.
     virtual const QString& title() const = 0;

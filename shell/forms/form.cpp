@@ -1,346 +1,20 @@
 #include "form.h"
 #include "accessibility.h"
-#include "pointer.h"
 #include "eventframe.h"
+#include "formwindow.h"
+#include "pointer.h"
 #include "units.h"
+#include "x11window.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QElapsedTimer>
-#include <QExposeEvent>
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
 
 #include <algorithm>
 
-#ifdef SHELL_HAVE_XCB
-#include <QAbstractNativeEventFilter>
-#include <xcb/xcb.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#endif
-
 namespace shell {
-
-namespace {
-
-int16_t keyCode(const QKeyEvent* e)
-{
-    const int k = e->key();
-    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))
-        return int16_t(k);
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
-        return int16_t(112 + (k - Qt::Key_F1));
-    switch (k) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9; // Shift+Tab: Tab, with Shift in the shift state
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return int16_t(e->nativeVirtualKey() & 0xFF);
-    }
-}
-
-// Keeps a window off the task bar through the window manager's skip-taskbar state. Before
-// the window is mapped the state goes on the window itself (Qt keeps it when it maps the
-// window); once mapped the window manager is asked, as it owns the state then. Only X11
-// has such a state; elsewhere this does nothing.
-void skipTaskbar(QWidget* widget, bool mapped)
-{
-#ifdef SHELL_HAVE_XCB
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return;
-    xcb_connection_t* c = x11->connection();
-    const auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return a;
-    };
-    const xcb_atom_t state = atom("_NET_WM_STATE");
-    const xcb_atom_t skip = atom("_NET_WM_STATE_SKIP_TASKBAR");
-    const auto window = xcb_window_t(widget->winId());
-    if (!mapped) {
-        xcb_change_property(c, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1, &skip);
-    } else {
-        xcb_client_message_event_t e{};
-        e.response_type = XCB_CLIENT_MESSAGE;
-        e.format = 32;
-        e.window = window;
-        e.type = state;
-        e.data.data32[0] = 1; // add
-        e.data.data32[1] = skip;
-        e.data.data32[3] = 1; // asked by an application
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&e));
-    }
-    xcb_flush(c);
-#else
-    Q_UNUSED(widget);
-    Q_UNUSED(mapped);
-#endif
-}
-
-// The frame the window manager has put around the window, as it tells on the window
-// (_NET_FRAME_EXTENTS); nothing where it has not (yet), or off X11.
-std::optional<QMargins> frameExtents(QWidget* widget)
-{
-#ifdef SHELL_HAVE_XCB
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return std::nullopt;
-    xcb_connection_t* c = x11->connection();
-    const char* name = "_NET_FRAME_EXTENTS";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t property = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(atom);
-    if (property == XCB_ATOM_NONE)
-        return std::nullopt;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, xcb_window_t(widget->winId()), property, XCB_ATOM_CARDINAL, 0, 4), nullptr);
-    std::optional<QMargins> extents;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
-        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        extents = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3])); // left, right, top, bottom
-    }
-    std::free(reply);
-    return extents;
-#else
-    Q_UNUSED(widget);
-    return std::nullopt;
-#endif
-}
-
-} // namespace
-
-#ifdef SHELL_HAVE_XCB
-// Hands what the X server tells about the forms' windows (mapped, unmapped, exposed) to their
-// forms, before Qt reads it: Qt exposes a window on its own when the server maps it, and so
-// its exposures cannot tell a mapping from contents that are gone.
-class ServerEvents : public QAbstractNativeEventFilter {
-public:
-    // Starts watching the form's window; false where the windows are not on an X server.
-    static bool watch(Form& form, QWidget* window)
-    {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (!x11 || !x11->connection())
-            return false;
-        static ServerEvents events;
-        if (!events.installed_) {
-            QCoreApplication::instance()->installNativeEventFilter(&events);
-            events.installed_ = true;
-        }
-        forget(form);
-        all().push_back({xcb_window_t(window->winId()), &form});
-        return true;
-    }
-    static void forget(Form& form)
-    {
-        std::erase_if(all(), [&form](const auto& w) { return w.second == &form; });
-    }
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        auto* e = static_cast<const xcb_generic_event_t*>(message);
-        const bool fromServer = (e->response_type & 0x80) == 0;
-        switch (e->response_type & 0x7f) {
-        case XCB_MAP_NOTIFY:
-            if (Form* f = formOf(reinterpret_cast<const xcb_map_notify_event_t*>(e)->window))
-                f->windowMapped();
-            break;
-        case XCB_UNMAP_NOTIFY:
-            if (Form* f = formOf(reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window))
-                f->windowUnmapped();
-            break;
-        case XCB_DESTROY_NOTIFY:
-            // The form's own window is destroyed only by another client: the form stops
-            // watching its window before it lets Qt destroy it. A notice another client sent
-            // (not the server) destroys nothing.
-            if (Form* f = formOf(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window); f && fromServer)
-                f->windowDestroyed();
-            break;
-        case XCB_CONFIGURE_NOTIFY:
-            if (const auto* x = reinterpret_cast<const xcb_configure_notify_event_t*>(e); fromServer)
-                if (Form* f = formOf(x->window))
-                    f->windowConfigured(QSize(x->width, x->height));
-            break;
-        case XCB_EXPOSE:
-            if (const auto* x = reinterpret_cast<const xcb_expose_event_t*>(e); fromServer)
-                if (Form* f = formOf(x->window))
-                    f->windowExposed(QRect(x->x, x->y, x->width, x->height), x->count == 0);
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    static std::vector<std::pair<xcb_window_t, Form*>>& all()
-    {
-        static std::vector<std::pair<xcb_window_t, Form*>> windows;
-        return windows;
-    }
-    static Form* formOf(xcb_window_t window)
-    {
-        for (const auto& w : all())
-            if (w.first == window)
-                return w.second;
-        return nullptr;
-    }
-    bool installed_ = false;
-};
-#else
-class ServerEvents {
-public:
-    static bool watch(Form&, QWidget*) { return false; }
-    static void forget(Form&) {}
-};
-#endif
-
-// The window of a form: its client area is the form's drawing surface, its children the
-// controls. It turns the window's own events into the form's.
-class FormWindow : public SurfaceWidget {
-public:
-    FormWindow(Form& form, Qt::WindowFlags flags) : SurfaceWidget(form, nullptr), form_(form)
-    {
-        setWindowFlags(flags);
-        setFrameStyle(QFrame::NoFrame);
-        setMouseTracking(true);
-        setAttribute(Qt::WA_KeyCompression, false);
-    }
-
-    void watchExposure()
-    {
-        if (QWindow* w = windowHandle())
-            w->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Expose && watched == windowHandle()) {
-            auto* e = static_cast<QExposeEvent*>(event);
-            if (windowHandle()->isExposed()) {
-                QT_WARNING_PUSH
-                QT_WARNING_DISABLE_DEPRECATED
-                form_.exposed(e->region());
-                QT_WARNING_POP
-            }
-        }
-        return false;
-    }
-
-    void closeEvent(QCloseEvent* event) override
-    {
-        // The form decides: Unload may cancel, and the window goes away through unload().
-        event->ignore();
-        form_.closeRequested();
-    }
-
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        pressed_ = e->button() == Qt::LeftButton;
-        mouse(form_.onMouseDown, "Form_MouseDown", e, button(e->button()));
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        mouse(form_.onMouseUp, "Form_MouseUp", e, button(e->button()));
-        if (pressed_ && e->button() == Qt::LeftButton && form_.onClick)
-            EventFrame::current().dispatch(form_.onClick, QStringLiteral("Form_Click"));
-        pressed_ = false;
-    }
-    // A second press within the double-click interval is still a press: MouseDown now, and
-    // Click on its release, as for the first one; DblClick follows the press.
-    void mouseDoubleClickEvent(QMouseEvent* e) override
-    {
-        mousePressEvent(e);
-        if (form_.onDblClick)
-            EventFrame::current().dispatch(form_.onDblClick, QStringLiteral("Form_DblClick"));
-    }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        const Qt::MouseButtons b = e->buttons();
-        mouse(form_.onMouseMove, "Form_MouseMove", e, int16_t((b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0)));
-    }
-
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        // Enter that no control used clicks the form's default button.
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
-            && form_.clickDefault())
-            return;
-        QWidget* focus = focusWidget();
-        if ((focus == nullptr || focus == this) && form_.onKeyDown) {
-            const int16_t code = keyCode(e);
-            const int16_t shift = shiftState(e->modifiers());
-            EventFrame::current().dispatch([&form = form_, code, shift] { form.onKeyDown(code, shift); }, QStringLiteral("Form_KeyDown"));
-        }
-    }
-    void keyReleaseEvent(QKeyEvent* e) override
-    {
-        QWidget* focus = focusWidget();
-        if ((focus == nullptr || focus == this) && form_.onKeyUp) {
-            const int16_t code = keyCode(e);
-            const int16_t shift = shiftState(e->modifiers());
-            EventFrame::current().dispatch([&form = form_, code, shift] { form.onKeyUp(code, shift); }, QStringLiteral("Form_KeyUp"));
-        }
-    }
-
-    void changeEvent(QEvent* e) override
-    {
-        SurfaceWidget::changeEvent(e);
-        if (e->type() == QEvent::WindowStateChange) {
-            const Qt::WindowStates s = windowState();
-            form_.windowState_ = s & Qt::WindowMinimized ? 1 : (s & (Qt::WindowMaximized | Qt::WindowFullScreen) ? 2 : 0);
-        }
-    }
-
-private:
-    static int16_t button(Qt::MouseButton b)
-    {
-        return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
-    }
-
-    void mouse(const MouseHandler& handler, const char* procedure, QMouseEvent* e, int16_t buttons)
-    {
-        if (!handler)
-            return;
-        const QPointF at = form_.toUser(e->position());
-        const float x = float(at.x());
-        const float y = float(at.y());
-        const int16_t shift = shiftState(e->modifiers());
-        EventFrame::current().dispatch([handler, buttons, shift, x, y] { handler(buttons, shift, x, y); },
-                                    QLatin1String(procedure));
-    }
-
-    Form& form_;
-    bool pressed_ = false;
-};
 
 Form::Form(QString name) : name_(std::move(name)) {}
 
@@ -385,13 +59,13 @@ QWidget* Form::window() const
     return window_;
 }
 
-bool Form::touch()
+bool Form::ensureLoaded()
 {
     if (state_ == State::Loaded || state_ == State::Loading)
         return true;
     if (terminating_)
         return false;
-    if (EventFrame* program = EventFrame::running(); !program || program->ending())
+    if (EventFrame* frame = EventFrame::currentOrNull(); !frame || frame->ending())
         return false;
     load();
     return true;
@@ -399,7 +73,7 @@ bool Form::touch()
 
 bool Form::ensureSurface()
 {
-    return touch();
+    return ensureLoaded();
 }
 
 void Form::load()
@@ -436,23 +110,14 @@ void Form::load()
         setBackColor(*design_.backColor);
     if (design_.foreColor)
         setForeColor(*design_.foreColor);
-    if (design_.font) {
-        const FontSpec& f = *design_.font;
-        if (!f.name.isEmpty())
-            setFontName(f.name);
-        if (f.size > 0)
-            setFontSize(float(f.size));
-        setFontBold(f.bold);
-        setFontItalic(f.italic);
-        setFontUnderline(f.underline);
-    }
+    if (design_.font)
+        changeFont([&spec = *design_.font](QFont& f) { f = designedFont(spec); });
     if (design_.autoRedraw)
         setAutoRedraw(*design_.autoRedraw);
     if (design_.picture)
         Surface::setPicture(*design_.picture);
     windowState_ = design_.windowState.value_or(0);
-    mousePointer_ = 0;
-    mouseIcon_ = {};
+    resetPointer();
     icon_ = {};
 
     for (Control* c : controls_) {
@@ -495,7 +160,7 @@ bool Form::isVisible() const
 
 void Form::show()
 {
-    if (!touch())
+    if (!ensureLoaded())
         return;
     auto* w = static_cast<FormWindow*>(window_.data());
     if (!w || w->isVisible())
@@ -520,7 +185,7 @@ void Form::show()
     if (!shownOnce_)
         focusFirstControl();
     shownOnce_ = true;
-    applyMousePointer();
+    showPointer();
 }
 
 void Form::waitUntilExposed()
@@ -587,8 +252,8 @@ void Form::windowDestroyed()
     if (!window_)
         return;
     destroyWindow();
-    if (EventFrame* program = EventFrame::running())
-        program->formClosed();
+    if (EventFrame* frame = EventFrame::currentOrNull())
+        frame->formClosed();
 }
 
 void Form::windowConfigured(QSize size)
@@ -616,12 +281,12 @@ void Form::lose(const QRegion& region)
 {
     // Each surface, the form's own and every picture box's, clears its part and repaints that
     // part on the screen itself; the rest of the window keeps what the screen shows.
-    systemRepaint(region);
+    eraseLost(region);
     for (Control* c : controls_)
         if (auto* s = dynamic_cast<Surface*>(c); s && c->widget_ && window_) {
             const QPoint origin = c->widget_->mapTo(window_, QPoint(0, 0))
                                   + static_cast<SurfaceWidget*>(c->inputWidget())->surfaceRect().topLeft();
-            s->systemRepaint(region.translated(-origin));
+            s->eraseLost(region.translated(-origin));
         }
 }
 
@@ -654,7 +319,7 @@ void Form::focusFirstControl()
 
 void Form::hide()
 {
-    if (touch() && window_)
+    if (ensureLoaded() && window_)
         window_->hide();
 }
 
@@ -668,8 +333,8 @@ void Form::unload()
     if (cancel != 0 || !window_)
         return;
     destroyWindow();
-    if (EventFrame* program = EventFrame::running())
-        program->formUnloaded();
+    if (EventFrame* frame = EventFrame::currentOrNull())
+        frame->formUnloaded();
 }
 
 void Form::closeRequested()
@@ -727,45 +392,41 @@ void Form::terminate()
 
 QString Form::caption()
 {
-    if (!touch() || !window_)
+    if (!ensureLoaded() || !window_)
         return design_.caption.value_or(name_);
     return window_->windowTitle();
 }
 
 void Form::setCaption(const QString& text)
 {
-    if (touch() && window_)
+    if (ensureLoaded() && window_)
         window_->setWindowTitle(text);
 }
 
 float Form::left()
 {
-    if (!touch() || !window_)
+    if (!ensureLoaded() || !window_)
         return 0;
     return float(pixelsToTwips(outerFrame().x()));
 }
 float Form::top()
 {
-    if (!touch() || !window_)
+    if (!ensureLoaded() || !window_)
         return 0;
     return float(pixelsToTwips(outerFrame().y()));
 }
 float Form::width()
 {
-    if (!touch() || !window_)
+    if (!ensureLoaded() || !window_)
         return 0;
     return float(pixelsToTwips(outerFrame().width()));
 }
 float Form::height()
 {
-    if (!touch() || !window_)
+    if (!ensureLoaded() || !window_)
         return 0;
     return float(pixelsToTwips(outerFrame().height()));
 }
-void Form::setLeft(float v) { move(v); }
-void Form::setTop(float v) { move(left(), v); }
-void Form::setWidth(float v) { move(left(), top(), v); }
-void Form::setHeight(float v) { move(left(), top(), width(), v); }
 
 QRect Form::outerFrame() const
 {
@@ -781,10 +442,9 @@ QRect Form::outerFrame() const
 
 void Form::move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height)
 {
-    if (!touch() || !window_)
+    if (!ensureLoaded() || !window_)
         return;
-    if ((width && *width < 0) || (height && *height < 0))
-        raise(ErrorCode::InvalidCall);
+    checkSize(width, height);
     QWidget* w = window_;
     const QRect frame = outerFrame();
     const QRect client = w->geometry();
@@ -816,7 +476,7 @@ void Form::move(float left, std::optional<float> top, std::optional<float> width
 
 int Form::windowState()
 {
-    touch();
+    ensureLoaded();
     return windowState_;
 }
 
@@ -824,7 +484,7 @@ void Form::setWindowState(int state)
 {
     if (state < 0 || state > 2)
         raise(ErrorCode::InvalidCall);
-    if (!touch())
+    if (!ensureLoaded())
         return;
     windowState_ = state;
     if (window_ && window_->isVisible())
@@ -852,74 +512,39 @@ void Form::applyWindowState()
 
 bool Form::enabled()
 {
-    return touch() && window_ && window_->isEnabled();
+    return ensureLoaded() && window_ && window_->isEnabled();
 }
 
 void Form::setEnabled(bool on)
 {
-    if (touch() && window_)
+    if (ensureLoaded() && window_)
         window_->setEnabled(on);
 }
 
-int Form::mousePointer()
-{
-    touch();
-    return mousePointer_;
-}
-
-void Form::setMousePointer(int pointer)
-{
-    if (!validPointer(pointer))
-        raise(ErrorCode::InvalidCall);
-    if (!touch())
-        return;
-    mousePointer_ = pointer;
-    applyMousePointer();
-}
-
-Picture Form::mouseIcon()
-{
-    touch();
-    return mouseIcon_;
-}
-
-void Form::setMouseIcon(const Picture& picture)
-{
-    if (!touch())
-        return;
-    mouseIcon_ = picture;
-    applyMousePointer();
-}
-
-void Form::applyMousePointer()
+void Form::showPointer()
 {
     if (!window_)
         return;
     // The pointer shows over the form's own surface only: every control sets a pointer of
-    // its own (Control::applyMousePointer), so the form's does not reach into them.
-    if (mousePointer_ == 0 || (mousePointer_ == 99 && mouseIcon_.isNull()))
+    // its own (Control::showPointer), so the form's does not reach into them.
+    if (pointerSetting() == 0 || (pointerSetting() == 99 && pointerIcon().isNull()))
         window_->unsetCursor();
     else
-        window_->setCursor(pointerCursor(mousePointer_, mouseIcon_, Qt::ArrowCursor));
+        window_->setCursor(pointerCursor(pointerSetting(), pointerIcon(), Qt::ArrowCursor));
 }
 
 Picture Form::icon()
 {
-    touch();
+    ensureLoaded();
     return icon_;
 }
 
 void Form::setIcon(const Picture& picture)
 {
-    if (!touch() || !window_)
+    if (!ensureLoaded() || !window_)
         return;
     icon_ = picture;
     window_->setWindowIcon(picture.isNull() ? QApplication::windowIcon() : QIcon(QPixmap::fromImage(picture.image())));
-}
-
-void Form::setPicture(const Picture& p)
-{
-    Surface::setPicture(p);
 }
 
 } // namespace shell

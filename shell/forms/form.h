@@ -11,6 +11,7 @@
 #include "design.h"
 #include "exposure.h"
 #include "surface.h"
+#include "x11window.h"
 
 #include <QPointer>
 #include <QString>
@@ -24,7 +25,7 @@ class FormWindow;
 
 using KeyHandler = std::function<void(int16_t keyCode, int16_t shift)>;
 
-class Form : public Surface {
+class Form : public Surface, public Placement, public PointerProperties, private ServerWindowListener {
 public:
     explicit Form(QString name);
     ~Form() override;
@@ -56,29 +57,21 @@ public:
     // Properties of the window. Left, Top, Width and Height are the outer frame in twips.
     QString caption();
     void setCaption(const QString& text);
-    float left();
-    float top();
-    float width();
-    float height();
-    void setLeft(float v);
-    void setTop(float v);
-    void setWidth(float v);
-    void setHeight(float v);
+    float left() override;
+    float top() override;
+    float width() override;
+    float height() override;
     void move(float left, std::optional<float> top = {}, std::optional<float> width = {},
-              std::optional<float> height = {});
+              std::optional<float> height = {}) override;
     int windowState();
     // 0 normal, 1 minimised, 2 maximised (a borderless form then covers the screen).
     void setWindowState(int state);
     bool enabled();
     void setEnabled(bool on);
-    // 0 default, 2 cross-hair, 11 hourglass, 99 the MouseIcon; others map to the nearest shape.
-    int mousePointer();
-    void setMousePointer(int pointer);
-    Picture mouseIcon();
-    void setMouseIcon(const Picture& picture);
+    // MousePointer: 0 default, 2 cross-hair, 11 hourglass, 99 the MouseIcon; others map to the
+    // nearest shape. It shows over the form's own surface only.
     Picture icon();
     void setIcon(const Picture& picture);
-    void setPicture(const Picture& p) override;
 
     // The controls in table order; by name and index.
     const std::vector<Control*>& controls() const { return controls_; }
@@ -102,26 +95,27 @@ protected:
 private:
     friend class Control;
     friend class FormWindow;
-    friend class ServerEvents;
     enum class State { Created, Loading, Loaded, Unloaded };
 
     void registerControl(Control* control);
     void unregisterControl(Control* control);
-    // The first touch: loads the form now unless it is loaded; false where it cannot load.
-    bool touch();
+    // The first touch: loads the form now unless it is loaded; false where it cannot load
+    // (while it terminates, or once the program ends).
+    bool ensureLoaded();
     void load();
     void destroyWindow();
     void closeRequested();
     void exposed(const QRegion& region);
     // What the X server tells about the window (see ExposureRule).
-    void windowMapped();
-    void windowUnmapped();
-    void windowDestroyed();
-    void windowConfigured(QSize size);
-    void windowExposed(const QRect& rect, bool last);
+    void windowMapped() override;
+    void windowUnmapped() override;
+    void windowDestroyed() override;
+    void windowConfigured(QSize size) override;
+    void windowExposed(const QRect& rect, bool last) override;
     // Direct drawing in this region of the window is gone.
     void lose(const QRegion& region);
-    void applyMousePointer();
+    bool pointerOwnerLive() override { return ensureLoaded(); }
+    void showPointer() override;
     void applyWindowState();
     // The window's outer frame in pixels.
     QRect outerFrame() const;
@@ -147,9 +141,7 @@ private:
     std::vector<QSize> resizeEchoes_;
     std::vector<Control*> controls_;
     QPointer<QWidget> window_;
-    int mousePointer_ = 0;
     int windowState_ = 0;
-    Picture mouseIcon_;
     Picture icon_;
 };
 

@@ -206,22 +206,8 @@ void Surface::setDrawMode(int mode)
         drawMode_ = mode;
 }
 
-QString Surface::fontName() { ensureSurface(); return font_.family(); }
-void Surface::setFontName(const QString& name) { if (ensureSurface()) font_.setFamily(name); }
-float Surface::fontSize() { ensureSurface(); return float(font_.pointSizeF()); }
-void Surface::setFontSize(float points)
-{
-    if (points <= 0 || points > 2160)
-        raise(ErrorCode::InvalidCall);
-    if (ensureSurface())
-        font_.setPointSizeF(points);
-}
-bool Surface::fontBold() { ensureSurface(); return font_.bold(); }
-void Surface::setFontBold(bool on) { if (ensureSurface()) font_.setBold(on); }
-bool Surface::fontItalic() { ensureSurface(); return font_.italic(); }
-void Surface::setFontItalic(bool on) { if (ensureSurface()) font_.setItalic(on); }
-bool Surface::fontUnderline() { ensureSurface(); return font_.underline(); }
-void Surface::setFontUnderline(bool on) { if (ensureSurface()) font_.setUnderline(on); }
+std::optional<QFont> Surface::readFont() { ensureSurface(); return font_; }
+void Surface::changeFont(const std::function<void(QFont&)>& change) { if (ensureSurface()) change(font_); }
 bool Surface::fontTransparent() { ensureSurface(); return fontTransparent_; }
 void Surface::setFontTransparent(bool on) { if (ensureSurface()) fontTransparent_ = on; }
 bool Surface::autoRedraw() { ensureSurface(); return autoRedraw_; }
@@ -244,7 +230,7 @@ void Surface::setPicture(const Picture& p)
         return;
     picture_ = p;
     fillBackground(QRegion(image_.rect()));
-    drew(image_.rect());
+    markDrawn(image_.rect());
 }
 
 Picture Surface::image()
@@ -316,7 +302,7 @@ void Surface::usePen(QPainter& p, Colour c, int width)
     painterWidth_ = width;
 }
 
-void Surface::drew(const QRect& pixels)
+void Surface::markDrawn(const QRect& pixels)
 {
     const QRect r = pixels.intersected(image_.rect());
     if (r.isEmpty() || !surfaceWidget_)
@@ -328,8 +314,8 @@ void Surface::drew(const QRect& pixels)
         imageBox_ |= r;
         if (queued_)
             return;
-        if (EventFrame* program = EventFrame::running(); program && program->inHandler())
-            program->noteDirty(this);
+        if (EventFrame* frame = EventFrame::currentOrNull(); frame && frame->inHandler())
+            frame->noteDirty(this);
         else
             flushSurface();
         return;
@@ -348,11 +334,11 @@ void Surface::drew(const QRect& pixels)
             pendingBox_ = r;
         }
     }
-    if (EventFrame* program = EventFrame::running())
-        program->noteDirty(this);
+    if (EventFrame* frame = EventFrame::currentOrNull())
+        frame->noteDirty(this);
 }
 
-void Surface::takePendingBox()
+void Surface::commitPendingBox()
 {
     if (!pendingBox_.isEmpty()) {
         dirty_ += pendingBox_;
@@ -362,20 +348,20 @@ void Surface::takePendingBox()
 
 // The dirty area of a long thin figure is kept as a chain of small boxes along it, not as
 // one bounding box: a diagonal line across the screen then flushes a narrow band.
-void Surface::drewPolyline(const QPolygonF& points, int penWidth)
+void Surface::markPolylineDrawn(const QPolygonF& points, int penWidth)
 {
     for (int i = 0; i + 1 < points.size(); ++i)
-        drewSegment(points[i], points[i + 1], penWidth);
+        markSegmentDrawn(points[i], points[i + 1], penWidth);
 }
 
 // A segment along an axis is one box already.
-void Surface::drewSegment(QPointF a, QPointF b, int penWidth)
+void Surface::markSegmentDrawn(QPointF a, QPointF b, int penWidth)
 {
     const int pad = penWidth / 2 + 2;
     if (a.x() == b.x() || a.y() == b.y()) {
         const QRect box(QPoint(int(std::floor(std::min(a.x(), b.x()))), int(std::floor(std::min(a.y(), b.y())))),
                         QPoint(int(std::ceil(std::max(a.x(), b.x()))), int(std::ceil(std::max(a.y(), b.y())))));
-        drew(box.adjusted(-pad, -pad, pad, pad));
+        markDrawn(box.adjusted(-pad, -pad, pad, pad));
         return;
     }
     const double length = std::max(std::fabs(b.x() - a.x()), std::fabs(b.y() - a.y()));
@@ -384,7 +370,7 @@ void Surface::drewSegment(QPointF a, QPointF b, int penWidth)
         const QPointF p = a + (b - a) * (double(k) / pieces);
         const QPointF q = a + (b - a) * (double(k + 1) / pieces);
         const QRect box = QRectF(p, q).normalized().toAlignedRect().adjusted(-pad, -pad, pad, pad);
-        drew(box);
+        markDrawn(box);
     }
 }
 
@@ -402,10 +388,10 @@ void Surface::line(float x1, float y1, float x2, float y2, std::optional<Colour>
     if (pa.x() == pb.x() || pa.y() == pb.y()) {
         // Along an axis: one box, in whole pixels already.
         const int pad = drawWidth_ / 2 + 2;
-        drew(QRect(QPoint(std::min(pa.x(), pb.x()) - pad, std::min(pa.y(), pb.y()) - pad),
+        markDrawn(QRect(QPoint(std::min(pa.x(), pb.x()) - pad, std::min(pa.y(), pb.y()) - pad),
                    QPoint(std::max(pa.x(), pb.x()) + pad, std::max(pa.y(), pb.y()) + pad)));
     } else {
-        drewSegment(QPointF(pa), QPointF(pb), drawWidth_);
+        markSegmentDrawn(QPointF(pa), QPointF(pb), drawWidth_);
     }
     currentX_ = x2;
     currentY_ = y2;
@@ -432,7 +418,7 @@ void Surface::box(float x1, float y1, float x2, float y2, std::optional<Colour> 
         p.setBrush(Qt::NoBrush);
         p.drawRect(r);
     }
-    drew(r.adjusted(-drawWidth_, -drawWidth_, drawWidth_, drawWidth_));
+    markDrawn(r.adjusted(-drawWidth_, -drawWidth_, drawWidth_, drawWidth_));
     currentX_ = x2;
     currentY_ = y2;
 }
@@ -460,7 +446,7 @@ void Surface::circle(float x, float y, float r, std::optional<Colour> colour, st
         const double t = 2 * M_PI * i / steps;
         outline << QPointF(centre.x() + rx * std::cos(t), centre.y() + ry * std::sin(t));
     }
-    drewPolyline(outline, drawWidth_ + 2);
+    markPolylineDrawn(outline, drawWidth_ + 2);
     currentX_ = x;
     currentY_ = y;
 }
@@ -488,13 +474,13 @@ void Surface::pset(float x, float y, std::optional<Colour> colour)
                                 std::max(imageBox_.right(), px), std::max(imageBox_.bottom(), py));
             return;
         }
-        drew(QRect(px, py, 1, 1));
+        markDrawn(QRect(px, py, 1, 1));
         return;
     }
     QPainter& p = painter();
     usePen(p, c, drawWidth_);
     p.drawPoint(QPoint(px, py));
-    drew(QRect(px - drawWidth_, py - drawWidth_, 2 * drawWidth_ + 1, 2 * drawWidth_ + 1));
+    markDrawn(QRect(px - drawWidth_, py - drawWidth_, 2 * drawWidth_ + 1, 2 * drawWidth_ + 1));
 }
 
 Colour Surface::point(float x, float y)
@@ -527,7 +513,7 @@ void Surface::cls()
     fillBackground(QRegion(image_.rect()));
     currentX_ = 0;
     currentY_ = 0;
-    drew(image_.rect());
+    markDrawn(image_.rect());
 }
 
 QFont Surface::renderFont() const
@@ -571,7 +557,7 @@ void Surface::print(const QString& text)
     p.setFont(f);
     usePen(p, foreColor_, 1);
     p.drawText(QPoint(topLeft.x(), topLeft.y() + metrics.ascent()), text);
-    drew(box.adjusted(-2, -2, 2, 2));
+    markDrawn(box.adjusted(-2, -2, 2, 2));
     currentX_ = scaleMode_ == 0 ? userLeft_ : 0.0;
     currentY_ += metrics.height() * unitsPerPixelY();
 }
@@ -594,12 +580,12 @@ void Surface::paintPicture(const Picture& picture, float x, float y, std::option
     QPainter& p = painter();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(target, picture.image());
-    drew(target);
+    markDrawn(target);
     // A picture painted straight onto the window reaches the screen at once, also while the
     // handler goes on without yielding: each frame of an animation loop is seen.
     if (!autoRedraw_) {
-        if (EventFrame* program = EventFrame::running())
-            program->flush();
+        if (EventFrame* frame = EventFrame::currentOrNull())
+            frame->flush();
         else
             flushSurface();
     }
@@ -622,8 +608,8 @@ void Surface::detachSurface()
 {
     endPainting();
     if (queued_)
-        if (EventFrame* program = EventFrame::running())
-            program->forgetSurface(this);
+        if (EventFrame* frame = EventFrame::currentOrNull())
+            frame->forgetSurface(this);
     queued_ = false;
     dirty_ = {};
     pendingBox_ = {};
@@ -653,13 +639,13 @@ void Surface::resizeSurface(QSize pixels)
     pendingBox_ = {};
 }
 
-void Surface::systemRepaint(const QRegion& region)
+void Surface::eraseLost(const QRegion& region)
 {
     if (autoRedraw_)
         return;
     const QRegion lost = region.intersected(image_.rect());
     fillBackground(lost);
-    takePendingBox();
+    commitPendingBox();
     dirty_ -= region;
     // The screen loses it at the same time, so that it shows what Point reads. The widget
     // repaints the lost part itself: a repaint of its window would not reach it, where Qt
@@ -686,7 +672,7 @@ void Surface::flushSurface()
             surfaceWidget_->update(imageBox_.translated(static_cast<SurfaceWidget*>(surfaceWidget_.data())->surfaceRect().topLeft()));
         imageBox_ = {};
     }
-    takePendingBox();
+    commitPendingBox();
     if (dirty_.isEmpty() || !surfaceWidget_) {
         dirty_ = {};
         return;

@@ -11,6 +11,7 @@
 
 #include "colour.h"
 #include "picture.h"
+#include "properties.h"
 
 #include <QFont>
 #include <QFrame>
@@ -25,7 +26,7 @@
 
 namespace shell {
 
-class Surface {
+class Surface : public FontProperties {
 public:
     Surface();
     virtual ~Surface();
@@ -60,16 +61,6 @@ public:
     int drawMode();
     // 13 copy pen (the default), 7 exclusive-or with the pen.
     void setDrawMode(int mode);
-    QString fontName();
-    void setFontName(const QString& name);
-    float fontSize();
-    void setFontSize(float points);
-    bool fontBold();
-    void setFontBold(bool on);
-    bool fontItalic();
-    void setFontItalic(bool on);
-    bool fontUnderline();
-    void setFontUnderline(bool on);
     bool fontTransparent();
     void setFontTransparent(bool on);
     bool autoRedraw();
@@ -109,8 +100,9 @@ public:
     QWidget* surfaceWidget() const { return surfaceWidget_; }
     void resizeSurface(QSize pixels);
     // The window system repainted this region (pixels of the surface): direct drawing there
-    // is lost.
-    void systemRepaint(const QRegion& region);
+    // is lost, and the region is erased to the background, on the screen too. With AutoRedraw
+    // on nothing is lost.
+    void eraseLost(const QRegion& region);
     void paintSurface(QPainter& painter, const QRegion& region, QPoint offset);
     void flushSurface();
     // Puts the surface on the frame's list of those to flush: true where it was not on it.
@@ -123,9 +115,12 @@ public:
 protected:
     // Loads the owner if needed; false where it cannot be loaded (while it terminates).
     virtual bool ensureSurface() = 0;
-    // Called before a scale change that needs the surface's pixel size.
+    // Puts the scale, pen, colours, font, AutoRedraw and picture back to their defaults, as
+    // a form or picture box has them when it is loaded again.
     void resetDrawingState();
     virtual Colour defaultBackColor() const;
+    std::optional<QFont> readFont() override;
+    void changeFont(const std::function<void(QFont&)>& change) override;
 
 private:
     struct PixelPoint {
@@ -147,10 +142,12 @@ private:
     void rescale() { scaleStale_ = true; }
     void setUserScale(double left, double top, double width, double height);
     void refreshScale() const;
-    void drew(const QRect& pixels);
-    void takePendingBox();
-    void drewPolyline(const QPolygonF& points, int penWidth);
-    void drewSegment(QPointF a, QPointF b, int penWidth);
+    // These pixels of the image changed: they reach the screen at the next flush.
+    void markDrawn(const QRect& pixels);
+    // The last box drawn joins the dirty region.
+    void commitPendingBox();
+    void markPolylineDrawn(const QPolygonF& points, int penWidth);
+    void markSegmentDrawn(QPointF a, QPointF b, int penWidth);
     void fillBackground(const QRegion& region);
     QFont renderFont() const;
 

@@ -16,14 +16,7 @@
 
 namespace shell {
 
-namespace {
-Program* g_current = nullptr;
-}
-
-Program::Program(QString title) : title_(std::move(title)), previous_(g_current)
-{
-    g_current = this;
-}
+Program::Program(QString title) : title_(std::move(title)) {}
 
 Program::~Program()
 {
@@ -33,19 +26,14 @@ Program::~Program()
     // (a run-time error during a long start-up) leaves the ordinary pointer behind.
     if (Screen::MousePointer() != 0)
         Screen::setMousePointer(0);
-    if (g_current == this)
-        g_current = previous_;
 }
 
 Program& Program::current()
 {
-    Q_ASSERT(g_current);
-    return *g_current;
-}
-
-Program* Program::running()
-{
-    return g_current;
+    // Program is the only frame there is: every other implementation of EventFrame is a test's.
+    auto* program = dynamic_cast<Program*>(EventFrame::currentOrNull());
+    Q_ASSERT(program);
+    return *program;
 }
 
 void Program::adopt(std::unique_ptr<Form> form)

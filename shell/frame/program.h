@@ -34,8 +34,8 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
+    // The running program: the frame that is current (see EventFrame).
     static Program& current();
-    static Program* running();
 
     // The program's title: its name, shown by message boxes that are given no title.
     const QString& title() const override { return title_; }
@@ -115,7 +115,6 @@ private:
     MessageBoxes* boxes_ = &windowBoxes_;
     std::vector<Surface*> dirty_;
     QElapsedTimer sinceFlush_;
-    Program* previous_ = nullptr;
 };
 
 template <class F>

@@ -1,12 +1,14 @@
 #include "pointer.h"
+#include "errors.h"
 
 #include <QPixmap>
 
 namespace shell {
 
-bool validPointer(int pointer)
+void checkPointer(int pointer)
 {
-    return (pointer >= 0 && pointer <= 15) || pointer == 99;
+    if ((pointer < 0 || pointer > 15) && pointer != 99)
+        raise(ErrorCode::InvalidPropertyValue);
 }
 
 QCursor pointerCursor(int pointer, const Picture& icon, const QCursor& fallback)

@@ -46,7 +46,7 @@ public:
     static F& form() { return static_cast<F&>(*Program::current().forms().front()); }
     static QWidget* window()
     {
-        Program* program = Program::running();
+        auto* program = dynamic_cast<Program*>(EventFrame::currentOrNull());
         return program && !program->forms().empty() ? program->forms().front()->window() : nullptr;
     }
     static void postKey(int key = Qt::Key_A)

@@ -1,0 +1,123 @@
+#include "formwindow.h"
+#include "eventframe.h"
+#include "inputcodes.h"
+
+#include <QCloseEvent>
+#include <QExposeEvent>
+#include <QWindow>
+
+namespace shell {
+
+FormWindow::FormWindow(Form& form, Qt::WindowFlags flags) : SurfaceWidget(form, nullptr), form_(form)
+{
+    setWindowFlags(flags);
+    setFrameStyle(QFrame::NoFrame);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_KeyCompression, false);
+}
+
+void FormWindow::watchExposure()
+{
+    if (QWindow* w = windowHandle())
+        w->installEventFilter(this);
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        auto* e = static_cast<QExposeEvent*>(event);
+        if (windowHandle()->isExposed()) {
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            form_.exposed(e->region());
+            QT_WARNING_POP
+        }
+    }
+    return false;
+}
+
+void FormWindow::closeEvent(QCloseEvent* event)
+{
+    // The form decides: Unload may cancel, and the window goes away through unload().
+    event->ignore();
+    form_.closeRequested();
+}
+
+void FormWindow::mousePressEvent(QMouseEvent* e)
+{
+    pressed_ = e->button() == Qt::LeftButton;
+    mouse(form_.onMouseDown, "Form_MouseDown", e, mouseButton(e->button()));
+}
+
+void FormWindow::mouseReleaseEvent(QMouseEvent* e)
+{
+    mouse(form_.onMouseUp, "Form_MouseUp", e, mouseButton(e->button()));
+    if (pressed_ && e->button() == Qt::LeftButton && form_.onClick)
+        EventFrame::current().dispatch(form_.onClick, QStringLiteral("Form_Click"));
+    pressed_ = false;
+}
+
+// A second press within the double-click interval is still a press: MouseDown now, and
+// Click on its release, as for the first one; DblClick follows the press.
+void FormWindow::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    mousePressEvent(e);
+    if (form_.onDblClick)
+        EventFrame::current().dispatch(form_.onDblClick, QStringLiteral("Form_DblClick"));
+}
+
+void FormWindow::mouseMoveEvent(QMouseEvent* e)
+{
+    mouse(form_.onMouseMove, "Form_MouseMove", e, mouseButtons(e->buttons()));
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* e)
+{
+    // Enter that no control used clicks the form's default button.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && form_.clickDefault())
+        return;
+    // The form's own KeyDown and KeyUp come only where no control has the keyboard.
+    QWidget* focus = focusWidget();
+    if (focus == nullptr || focus == this)
+        key(form_.onKeyDown, "Form_KeyDown", e);
+}
+
+void FormWindow::keyReleaseEvent(QKeyEvent* e)
+{
+    QWidget* focus = focusWidget();
+    if (focus == nullptr || focus == this)
+        key(form_.onKeyUp, "Form_KeyUp", e);
+}
+
+void FormWindow::changeEvent(QEvent* e)
+{
+    SurfaceWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) {
+        const Qt::WindowStates s = windowState();
+        form_.windowState_ = s & Qt::WindowMinimized ? 1 : (s & (Qt::WindowMaximized | Qt::WindowFullScreen) ? 2 : 0);
+    }
+}
+
+void FormWindow::mouse(const MouseHandler& handler, const char* procedure, QMouseEvent* e, int16_t buttons)
+{
+    if (!handler)
+        return;
+    const QPointF at = form_.toUser(e->position());
+    const float x = float(at.x());
+    const float y = float(at.y());
+    const int16_t shift = shiftState(e->modifiers());
+    EventFrame::current().dispatch([handler, buttons, shift, x, y] { handler(buttons, shift, x, y); },
+                                   QLatin1String(procedure));
+}
+
+void FormWindow::key(const KeyHandler& handler, const char* procedure, QKeyEvent* e)
+{
+    if (!handler)
+        return;
+    const int16_t code = keyCode(e);
+    const int16_t shift = shiftState(e->modifiers());
+    EventFrame::current().dispatch([handler, code, shift] { handler(code, shift); }, QLatin1String(procedure));
+}
+
+} // namespace shell

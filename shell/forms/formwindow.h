@@ -1,0 +1,35 @@
+#pragma once
+// The window of a form: its client area is the form's drawing surface, its children the
+// controls. It turns the window's own events into the form's.
+
+#include "form.h"
+#include "surface.h"
+
+namespace shell {
+
+class FormWindow : public SurfaceWidget {
+public:
+    FormWindow(Form& form, Qt::WindowFlags flags);
+    // Hands Qt's exposures of the window to the form (where the X server does not tell them).
+    void watchExposure();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void mouse(const MouseHandler& handler, const char* procedure, QMouseEvent* e, int16_t buttons);
+    void key(const KeyHandler& handler, const char* procedure, QKeyEvent* e);
+
+    Form& form_;
+    bool pressed_ = false;
+};
+
+} // namespace shell
