@@ -13,9 +13,9 @@ namespace shell {
 // Turns the mouse events of a control's widget into the control's events. The widget goes
 // later than the control may (a window is deleted once the event loop comes back to it), so
 // the control detaches the hook when its widget is let go.
-class ControlHook : public QObject {
+class Control::Hook : public QObject {
 public:
-    ControlHook(Control& control, QObject* parent) : QObject(parent), control_(&control) {}
+    Hook(Control& control, QObject* parent) : QObject(parent), control_(&control) {}
     bool eventFilter(QObject*, QEvent* event) override { return control_ && control_->filterEvent(event); }
     void detach() { control_ = nullptr; }
 
@@ -70,7 +70,7 @@ void Control::instantiate(QWidget* parent)
     showPointer();
     // A control's mouse events are its own: the form sees the mouse only where no control is.
     w->setAttribute(Qt::WA_NoMousePropagation);
-    auto* hook = new ControlHook(*this, w);
+    auto* hook = new Hook(*this, w);
     hook_ = hook;
     QWidget* input = inputWidget();
     input->installEventFilter(hook);
@@ -84,7 +84,7 @@ void Control::destroy()
 {
     release();
     if (hook_)
-        static_cast<ControlHook*>(hook_.data())->detach();
+        static_cast<Hook*>(hook_.data())->detach();
     hook_ = nullptr;
     widget_ = nullptr;
 }

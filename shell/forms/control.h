@@ -109,7 +109,8 @@ protected:
 
 private:
     friend class Form;
-    friend class ControlHook;
+    // Turns the widget's mouse events into the control's (control.cpp).
+    class Hook;
     void instantiate(QWidget* parent);
     void destroy();
     bool filterEvent(QEvent* event);

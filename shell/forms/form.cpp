@@ -91,7 +91,7 @@ void Form::load()
             flags |= Qt::WindowMaximizeButtonHint;
     }
 
-    auto* w = new FormWindow(*this, flags);
+    auto* w = new Window(*this, flags);
     window_ = w;
     w->setObjectName(name_);
     w->setWindowTitle(design_.caption.value_or(name_));
@@ -162,7 +162,7 @@ void Form::show()
 {
     if (!ensureLoaded())
         return;
-    auto* w = static_cast<FormWindow*>(window_.data());
+    auto* w = static_cast<Window*>(window_.data());
     if (!w || w->isVisible())
         return;
     watchedByServer_ = ServerEvents::watch(*this, w);

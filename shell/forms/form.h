@@ -21,8 +21,6 @@
 
 namespace shell {
 
-class FormWindow;
-
 using KeyHandler = std::function<void(int16_t keyCode, int16_t shift)>;
 
 class Form : public Surface, public Placement, public PointerProperties, private ServerWindowListener {
@@ -94,7 +92,8 @@ protected:
 
 private:
     friend class Control;
-    friend class FormWindow;
+    // The form's window (formwindow.h).
+    class Window;
     enum class State { Created, Loading, Loaded, Unloaded };
 
     void registerControl(Control* control);

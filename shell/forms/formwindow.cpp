@@ -8,7 +8,7 @@
 
 namespace shell {
 
-FormWindow::FormWindow(Form& form, Qt::WindowFlags flags) : SurfaceWidget(form, nullptr), form_(form)
+Form::Window::Window(Form& form, Qt::WindowFlags flags) : SurfaceWidget(form, nullptr), form_(form)
 {
     setWindowFlags(flags);
     setFrameStyle(QFrame::NoFrame);
@@ -16,13 +16,13 @@ FormWindow::FormWindow(Form& form, Qt::WindowFlags flags) : SurfaceWidget(form, 
     setAttribute(Qt::WA_KeyCompression, false);
 }
 
-void FormWindow::watchExposure()
+void Form::Window::watchExposure()
 {
     if (QWindow* w = windowHandle())
         w->installEventFilter(this);
 }
 
-bool FormWindow::eventFilter(QObject* watched, QEvent* event)
+bool Form::Window::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Expose && watched == windowHandle()) {
         auto* e = static_cast<QExposeEvent*>(event);
@@ -36,20 +36,20 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void FormWindow::closeEvent(QCloseEvent* event)
+void Form::Window::closeEvent(QCloseEvent* event)
 {
     // The form decides: Unload may cancel, and the window goes away through unload().
     event->ignore();
     form_.closeRequested();
 }
 
-void FormWindow::mousePressEvent(QMouseEvent* e)
+void Form::Window::mousePressEvent(QMouseEvent* e)
 {
     pressed_ = e->button() == Qt::LeftButton;
     mouse(form_.onMouseDown, "Form_MouseDown", e, mouseButton(e->button()));
 }
 
-void FormWindow::mouseReleaseEvent(QMouseEvent* e)
+void Form::Window::mouseReleaseEvent(QMouseEvent* e)
 {
     mouse(form_.onMouseUp, "Form_MouseUp", e, mouseButton(e->button()));
     if (pressed_ && e->button() == Qt::LeftButton && form_.onClick)
@@ -59,19 +59,19 @@ void FormWindow::mouseReleaseEvent(QMouseEvent* e)
 
 // A second press within the double-click interval is still a press: MouseDown now, and
 // Click on its release, as for the first one; DblClick follows the press.
-void FormWindow::mouseDoubleClickEvent(QMouseEvent* e)
+void Form::Window::mouseDoubleClickEvent(QMouseEvent* e)
 {
     mousePressEvent(e);
     if (form_.onDblClick)
         EventFrame::current().dispatch(form_.onDblClick, QStringLiteral("Form_DblClick"));
 }
 
-void FormWindow::mouseMoveEvent(QMouseEvent* e)
+void Form::Window::mouseMoveEvent(QMouseEvent* e)
 {
     mouse(form_.onMouseMove, "Form_MouseMove", e, mouseButtons(e->buttons()));
 }
 
-void FormWindow::keyPressEvent(QKeyEvent* e)
+void Form::Window::keyPressEvent(QKeyEvent* e)
 {
     // Enter that no control used clicks the form's default button.
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
@@ -83,14 +83,14 @@ void FormWindow::keyPressEvent(QKeyEvent* e)
         key(form_.onKeyDown, "Form_KeyDown", e);
 }
 
-void FormWindow::keyReleaseEvent(QKeyEvent* e)
+void Form::Window::keyReleaseEvent(QKeyEvent* e)
 {
     QWidget* focus = focusWidget();
     if (focus == nullptr || focus == this)
         key(form_.onKeyUp, "Form_KeyUp", e);
 }
 
-void FormWindow::changeEvent(QEvent* e)
+void Form::Window::changeEvent(QEvent* e)
 {
     SurfaceWidget::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange) {
@@ -99,7 +99,7 @@ void FormWindow::changeEvent(QEvent* e)
     }
 }
 
-void FormWindow::mouse(const MouseHandler& handler, const char* procedure, QMouseEvent* e, int16_t buttons)
+void Form::Window::mouse(const MouseHandler& handler, const char* procedure, QMouseEvent* e, int16_t buttons)
 {
     if (!handler)
         return;
@@ -111,7 +111,7 @@ void FormWindow::mouse(const MouseHandler& handler, const char* procedure, QMous
                                    QLatin1String(procedure));
 }
 
-void FormWindow::key(const KeyHandler& handler, const char* procedure, QKeyEvent* e)
+void Form::Window::key(const KeyHandler& handler, const char* procedure, QKeyEvent* e)
 {
     if (!handler)
         return;

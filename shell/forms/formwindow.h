@@ -7,9 +7,9 @@
 
 namespace shell {
 
-class FormWindow : public SurfaceWidget {
+class Form::Window : public SurfaceWidget {
 public:
-    FormWindow(Form& form, Qt::WindowFlags flags);
+    Window(Form& form, Qt::WindowFlags flags);
     // Hands Qt's exposures of the window to the form (where the X server does not tell them).
     void watchExposure();
 
