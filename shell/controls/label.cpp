@@ -1,6 +1,9 @@
 #include "label.h"
 
+#include <QEvent>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -21,11 +24,50 @@ void applyBorder(QLabel* l, int style)
     l->setLineWidth(1);
 }
 
+// A label that reaches past the edge of what holds it (a form table can put one a few pixels
+// past the client area) lays its text out in the part that shows: its text wraps there
+// instead of running under the edge. The label keeps its size; only its text area shrinks,
+// and comes back when the window grows.
+class KeepTextInside : public QObject {
+public:
+    explicit KeepTextInside(QLabel* label) : QObject(label), label_(label)
+    {
+        label->installEventFilter(this);
+        if (QWidget* holder = label->parentWidget())
+            holder->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || (watched == label_ && event->type() == QEvent::Move))
+            update();
+        return false;
+    }
+
+private:
+    void update()
+    {
+        QWidget* holder = label_->parentWidget();
+        if (!holder)
+            return;
+        const QRect at = label_->geometry();
+        const int left = std::clamp(-at.left(), 0, at.width());
+        const int right = std::clamp(at.right() - holder->rect().right(), 0, at.width() - left);
+        const QMargins margins(left, 0, right, 0);
+        if (label_->contentsMargins() != margins)
+            label_->setContentsMargins(margins);
+    }
+
+    QLabel* label_;
+};
+
 } // namespace
 
 QWidget* Label::create(QWidget* parent)
 {
     auto* l = new QLabel(parent);
+    new KeepTextInside(l);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     l->setText(design_.caption.value_or(name()));
