@@ -1,7 +1,9 @@
 #include "label.h"
 
-#include <QEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -24,50 +26,57 @@ void applyBorder(QLabel* l, int style)
     l->setLineWidth(1);
 }
 
-// A label that reaches past the edge of what holds it (a form table can put one a few pixels
-// past the client area) lays its text out in the part that shows: its text wraps there
-// instead of running under the edge. The label keeps its size; only its text area shrinks,
-// and comes back when the window grows.
-class KeepTextInside : public QObject {
+// A label lays its text out in the part of it that shows: a form table can put a label past
+// the edge of what holds it (a few pixels past the client area), and its text then wraps
+// inside the window instead of running under the edge. The label keeps its size, and its
+// text has the whole label again once the window is wide enough.
+class ShownPartLabel : public QLabel {
 public:
-    explicit KeepTextInside(QLabel* label) : QObject(label), label_(label)
+    explicit ShownPartLabel(QWidget* parent) : QLabel(parent)
     {
-        label->installEventFilter(this);
-        if (QWidget* holder = label->parentWidget())
-            holder->installEventFilter(this);
+        if (parent)
+            parent->installEventFilter(this);
     }
 
 protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const QRect inside = rect() & parentWidget()->rect().translated(-pos());
+        if (inside.left() <= 0 && inside.right() >= width() - 1) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        // As QLabel lays out plain text: contents less the margin and the indent (half an
+        // "x" on the aligned sides of a framed label, unless set), then what shows of that.
+        QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        const int in = indent() >= 0 ? indent() : frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+        const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+        area.adjust(align & Qt::AlignLeft ? in : 0, align & Qt::AlignTop ? in : 0, align & Qt::AlignRight ? -in : 0,
+                    align & Qt::AlignBottom ? -in : 0);
+        area.setLeft(std::max(area.left(), inside.left()));
+        area.setRight(std::min(area.right(), inside.right()));
+        QPainter painter(this);
+        drawFrame(&painter);
+        style()->drawItemText(&painter, area, int(align) | (wordWrap() ? Qt::TextWordWrap : 0), palette(), isEnabled(),
+                              text(), foregroundRole());
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize || (watched == label_ && event->type() == QEvent::Move))
-            update();
-        return false;
+        // The holder grew or shrank across the label: lay the text out again.
+        if (watched == parentWidget() && event->type() == QEvent::Resize) {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            if (x() < 0 || geometry().right() >= std::min(resize->oldSize().width(), resize->size().width()))
+                update();
+        }
+        return QLabel::eventFilter(watched, event);
     }
-
-private:
-    void update()
-    {
-        QWidget* holder = label_->parentWidget();
-        if (!holder)
-            return;
-        const QRect at = label_->geometry();
-        const int left = std::clamp(-at.left(), 0, at.width());
-        const int right = std::clamp(at.right() - holder->rect().right(), 0, at.width() - left);
-        const QMargins margins(left, 0, right, 0);
-        if (label_->contentsMargins() != margins)
-            label_->setContentsMargins(margins);
-    }
-
-    QLabel* label_;
 };
 
 } // namespace
 
 QWidget* Label::create(QWidget* parent)
 {
-    auto* l = new QLabel(parent);
-    new KeepTextInside(l);
+    auto* l = new ShownPartLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     l->setText(design_.caption.value_or(name()));

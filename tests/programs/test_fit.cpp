@@ -191,9 +191,16 @@ void measure(QWidget* w, Measured& out)
     if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->text().isEmpty())
             return;
+        // Its contents less its margin and indent (half an "x" on the aligned sides of a framed
+        // label, unless set).
         const int m = l->margin();
-        const QRect area = l->contentsRect().adjusted(m, m, -m, -m) & shown;
-        const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
+        const int in = l->indent() >= 0 ? l->indent() : l->frameWidth() > 0 ? l->fontMetrics().horizontalAdvance('x') / 2 : 0;
+        const Qt::Alignment align = l->alignment();
+        const QRect area = l->contentsRect().adjusted(m + (align & Qt::AlignLeft ? in : 0), m + (align & Qt::AlignTop ? in : 0),
+                                                      -m - (align & Qt::AlignRight ? in : 0),
+                                                      -m - (align & Qt::AlignBottom ? in : 0))
+                           & shown;
+        const int flags = int(align) | (l->wordWrap() ? Qt::TextWordWrap : 0);
         check(l->text(), drawnFits(l->font(), area, flags, l->text(), needs), needs, area.size());
     } else if (auto* b = qobject_cast<QPushButton*>(w)) {
         // A command button wraps its caption in the button's contents area.

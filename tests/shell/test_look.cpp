@@ -281,8 +281,10 @@ public:
     {
         design(4680, 3195).caption("Past the edge");
         Label1.design(3180, 240, 3000, 495).caption("");
+        Label2.design(240, 240, 615, 495).caption("15").borderStyle(1);
     }
     Label Label1{*this, "Label1"};
+    Label Label2{*this, "Label2"};
 };
 
 // The columns of an image that hold ink (any pixel darker than mid grey).
@@ -316,6 +318,10 @@ TEST(LabelPastTheEdge, WrapsItsTextInThePartThatShowsAndUnwrapsWhenTheWindowGrow
     EXPECT_LT(ink.right(), shown);
     EXPECT_GT(ink.height(), QFontMetrics(label->font()).height());
     EXPECT_EQ(form.Label1.width(), 3000.0f) << "the label keeps its size";
+    // A label inside the window keeps its frame.
+    const QImage framed = form.Label2.widget()->grab().toImage();
+    EXPECT_LT(qGray(framed.pixel(0, 0)), 128);
+    EXPECT_LT(qGray(framed.pixel(framed.width() - 1, framed.height() - 1)), 128);
 
     // The window made wide enough for the whole label: one line again.
     run->window()->resize(label->x() + label->width() + 10, run->window()->height());
