@@ -1,5 +1,6 @@
 // What a user sees of the controls: text set by code shows from its start, disabled text is
-// legible, "Sans Serif" is the interface's own face, and the focus shows on every control
+// legible, "Sans Serif" is the interface's own face (a narrow one, installed, with Cyrillic),
+// a label past the window's edge keeps its text inside, and the focus shows on every control
 // that takes it.
 
 #include <shell.h>
@@ -12,6 +13,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRawFont>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
@@ -149,6 +151,20 @@ TEST_F(Look, SansSerifIsTheInterfaceFaceSoPressmesCaptionFitsOnOneLine)
     // The same face on a drawing surface.
     form().setFontName(QStringLiteral("Sans Serif"));
     EXPECT_EQ(QFontInfo(QFont(form().fontName())).family(), interfaceFace);
+}
+
+TEST(InterfaceFace, IsTheInstalledNarrowFaceAndDrawsCyrillicInBoldToo)
+{
+    for (const bool bold : {false, true}) {
+        QFont font = QApplication::font();
+        font.setBold(bold);
+        // The face itself, not a stand-in that the font configuration chose for a missing one.
+        const QRawFont raw = QRawFont::fromFont(font);
+        EXPECT_EQ(raw.familyName(), QStringLiteral("Liberation Sans Narrow")) << "bold " << bold;
+        for (const QChar c : QStringLiteral("ЁЖЩЮЯёжщюя"))
+            EXPECT_TRUE(raw.supportsCharacter(c)) << "bold " << bold;
+    }
+    EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), 8.25);
 }
 
 TEST_F(Look, APictureBoxShowsTheFocusOnScreenOnly)
