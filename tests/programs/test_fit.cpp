@@ -142,6 +142,18 @@ QString nameOf(const QWidget* w)
     return name.isEmpty() ? QString(w->metaObject()->className()) : name;
 }
 
+// Where an image holds anything but the background, inside a part of it.
+QRect inkIn(const QImage& image, const QRect& part, QRgb background)
+{
+    QRect ink;
+    const QRect within = part & image.rect();
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF))
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
 // Text drawn into an area as the widget draws it (drawText with the widget's flags) fits
 // when none of its ink falls outside the area, a wrapped text's last line included. needs is
 // the size of the area and the ink together.
@@ -159,13 +171,7 @@ bool drawnFits(const QFont& font, const QRect& area, int flags, const QString& t
     painter.setPen(Qt::black);
     painter.drawText(target, flags, text);
     painter.end();
-    QRect ink;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if ((line[x] & 0xFFFFFF) != 0xFFFFFF)
-                ink |= QRect(x, y, 1, 1);
-    }
+    const QRect ink = inkIn(image, image.rect(), qRgb(255, 255, 255));
     if (ink.isNull())
         return true;
     needs = (target | ink).size();
@@ -191,17 +197,21 @@ void measure(QWidget* w, Measured& out)
     if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->text().isEmpty())
             return;
-        // Its contents less its margin and indent (half an "x" on the aligned sides of a framed
-        // label, unless set).
-        const int m = l->margin();
-        const int in = l->indent() >= 0 ? l->indent() : l->frameWidth() > 0 ? l->fontMetrics().horizontalAdvance('x') / 2 : 0;
-        const Qt::Alignment align = l->alignment();
-        const QRect area = l->contentsRect().adjusted(m + (align & Qt::AlignLeft ? in : 0), m + (align & Qt::AlignTop ? in : 0),
-                                                      -m - (align & Qt::AlignRight ? in : 0),
-                                                      -m - (align & Qt::AlignBottom ? in : 0))
-                           & shown;
-        const int flags = int(align) | (l->wordWrap() ? Qt::TextWordWrap : 0);
-        check(l->text(), drawnFits(l->font(), area, flags, l->text(), needs), needs, area.size());
+        // What the label draws, made taller for a moment so that lines below its bottom show:
+        // its ink stays above its bottom, clear of its right edge, and inside the window.
+        const QRect contents = l->contentsRect();
+        const QSize size = l->size();
+        l->resize(size.width(), size.height() + 20 * l->fontMetrics().lineSpacing());
+        const QImage drawn = l->grab().toImage();
+        l->resize(size);
+        const QRect area = contents & shown.adjusted(0, 0, -1, 0);
+        const int bottom = drawn.height() - 1 - l->frameWidth();
+        const QRect ink = inkIn(drawn, QRect(QPoint(contents.left(), contents.top()), QPoint(contents.right(), bottom)),
+                                drawn.pixel(contents.left(), bottom));
+        const bool fits = ink.isNull()
+                          || (ink.left() >= area.left() && ink.right() <= area.right()
+                              && (l->alignment() & Qt::AlignTop ? ink.bottom() <= contents.bottom() : ink.height() <= contents.height()));
+        check(l->text(), fits, (ink | area).size(), area.size());
     } else if (auto* b = qobject_cast<QPushButton*>(w)) {
         // A command button wraps its caption in the button's contents area.
         QStyleOptionButton o;
