@@ -41,7 +41,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        const QRect inside = rect() & parentWidget()->rect().translated(-pos());
+        const QRect inside = parentWidget() ? rect() & parentWidget()->rect().translated(-pos()) : rect();
         if (inside.left() <= 0 && inside.right() >= width() - 1) {
             QLabel::paintEvent(event);
             return;
