@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   qt6-translations-l10n
-  fonts-dejavu-core fonts-liberation2
+  fonts-dejavu-core fonts-liberation2 fonts-liberation
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils
   dbus at-spi2-core python3-pyatspi
   # What a desktop has, so that the tests meet it: D-Bus's start of a bus for a display that
