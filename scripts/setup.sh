@@ -13,7 +13,9 @@ packages=(
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils
   dbus at-spi2-core python3-pyatspi
   locales
-  libreoffice-calc-nogui libreoffice-draw-nogui libreoffice-dev libreoffice-dev-common
+  # The office with its own windows (a double click on a linked workbook opens it there, through
+  # the desktop's opener); the programs' private offices run it headless.
+  libreoffice-calc libreoffice-draw libreoffice-gtk3 xdg-utils libreoffice-dev libreoffice-dev-common
   libx11-dev libxfixes-dev
 )
 
