@@ -135,16 +135,21 @@ inline bool allGone(const std::vector<pid_t>& pids, const std::string& folder, i
     }
 }
 
-// The names in a folder, sorted (none where there is no folder).
-inline std::vector<std::string> entriesOf(const std::string& folder)
+// The names in a folder but those excepted, sorted (none where there is no folder).
+inline std::vector<std::string> entriesOf(const std::string& folder, const std::vector<std::string>& except = {})
 {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        names.push_back(entry.path().filename().string());
+        if (std::find(except.begin(), except.end(), entry.path().filename().string()) == except.end())
+            names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// What a program started on a display without a session bus finds in its home folder: D-Bus's
+// autolaunch of a bus keeps the bus's address there. It is not the office's.
+inline const std::vector<std::string> kAutolaunchedBus = {".dbus"};
 
 // What offices left in a temporary folder: their own temporary folders (lu*.tmp) and the
 // throwaway folders the helpers make (formsuite-calc-*).

@@ -72,7 +72,7 @@ struct OfficeRun {
 
 void expectNothingLeftIn(const OfficeRun& run)
 {
-    EXPECT_EQ(office::entriesOf(run.app->home().string()), std::vector<std::string>{}) << "written in the home folder";
+    EXPECT_EQ(office::entriesOf(run.app->home().string(), office::kAutolaunchedBus), std::vector<std::string>{}) << "written in the home folder";
     EXPECT_EQ(office::entriesOf(run.tmp.path().string()), std::vector<std::string>{}) << "left in the temporary folder";
 }
 
@@ -96,10 +96,14 @@ public:
             XCloseDisplay(dpy_);
     }
     bool ready() const { return dpy_ != nullptr; }
+    // One look at the whole tree at one moment: the server serves no other client meanwhile.
     std::set<std::string> shown()
     {
         std::set<std::string> titles;
+        XGrabServer(dpy_);
         walk(DefaultRootWindow(dpy_), titles, 0);
+        XUngrabServer(dpy_);
+        XFlush(dpy_);
         return titles;
     }
 
@@ -264,6 +268,7 @@ TEST(SheetLinkE2E, TheSplashGoesOnlyOnceTheMainWindowIsOnTheScreen)
         bool splashSeen = false;
         int gaps = 0, looks = 0;
         bool wasGap = false;
+        std::string history, lastState;
         QElapsedTimer clock, alone;
         clock.start();
         for (;;) {
@@ -274,6 +279,14 @@ TEST(SheetLinkE2E, TheSplashGoesOnlyOnceTheMainWindowIsOnTheScreen)
             const bool gap = splashSeen && !splash && !main;
             gaps += gap && !wasGap;
             wasGap = gap;
+            const std::string state = std::string(splash ? "S" : "-") + (main ? "M" : "-");
+            if (state != lastState) {
+                history += std::to_string(clock.elapsed()) + "ms " + state + " ";
+                for (const std::string& t : shown)
+                    history += "[" + t + "]";
+                history += "\n";
+                lastState = state;
+            }
             // Done once the main window has been there alone for half a second.
             if (main && !splash) {
                 if (!alone.isValid())
@@ -287,7 +300,7 @@ TEST(SheetLinkE2E, TheSplashGoesOnlyOnceTheMainWindowIsOnTheScreen)
             ASSERT_TRUE(app.running()) << app.output();
         }
         EXPECT_TRUE(splashSeen);
-        EXPECT_EQ(gaps, 0) << "moments with neither window on the screen (looked " << looks << " times)";
+        EXPECT_EQ(gaps, 0) << "moments with neither window on the screen (looked " << looks << " times):\n" << history;
         app.waitForWindow(kMain).close();
         EXPECT_EQ(app.waitForExit(10000), 0);
     }
