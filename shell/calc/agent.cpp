@@ -433,11 +433,11 @@ void startJanitor()
     char c;
     while (read(guard[0], &c, 1) < 0 && errno == EINTR) {
     }
-    // Whatever the office was doing as it died is over within moments.
-    for (int pass = 0; pass < 3; ++pass) {
-        calc::clearUpAfter(helper);
-        usleep(100000);
-    }
+    // The office gets its death signal only after our end shows here: what it was still
+    // writing then is cleared by a second pass.
+    calc::clearUpAfter(helper);
+    usleep(100000);
+    calc::clearUpAfter(helper);
     _exit(0);
 }
 
