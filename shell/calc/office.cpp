@@ -304,7 +304,7 @@ void Office::start(int timeoutMs)
                 spawn();
                 continue;
             }
-            removeFolder();
+            kill(); // its pipes and the folder
             throw Error(Failure::NoOffice, "soffice ended at start-up with status " + std::to_string(status));
         }
         try {
