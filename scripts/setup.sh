@@ -17,7 +17,9 @@ packages=(
   # (the tests' Wayland session).
   dbus-x11 qt6-wayland weston xwayland
   locales
-  libreoffice-calc-nogui libreoffice-draw-nogui libreoffice-dev libreoffice-dev-common
+  # The office with its own windows (a double click on a linked workbook opens it there, through
+  # the desktop's opener); the programs' private offices run it headless.
+  libreoffice-calc libreoffice-draw libreoffice-gtk3 xdg-utils libreoffice-dev libreoffice-dev-common
   libx11-dev libxfixes-dev
 )
 

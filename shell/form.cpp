@@ -134,6 +134,28 @@ std::optional<QMargins> frameExtents(QWidget* widget)
 #endif
 }
 
+// Whether the X server shows the window: mapped, and so are the frame the window manager has
+// put it in and every other window above it (its map state is "viewable"). Qt takes the
+// window's own MapNotify for its exposure, which comes before the window manager maps the
+// frame. Off X11 the window system's exposure is all there is: true.
+bool viewable(QWidget* widget)
+{
+#ifdef SHELL_HAVE_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return true;
+    xcb_connection_t* c = x11->connection();
+    xcb_get_window_attributes_reply_t* reply
+        = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(widget->winId())), nullptr);
+    const bool shown = !reply || reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return shown;
+#else
+    Q_UNUSED(widget);
+    return true;
+#endif
+}
+
 } // namespace
 
 #ifdef SHELL_HAVE_XCB
@@ -532,12 +554,22 @@ void Form::waitUntilExposed()
     // could wait for the next mouse move), and the program holds back the handlers that
     // input raises. The server's own exposure of the new window may come after Show has
     // returned; it wipes nothing (see ExposureRule). A window manager that is busy can take
-    // seconds to map a window; only one that never does is given up on.
+    // seconds to map a window; only one that never does is given up on. On X11 the window
+    // counts as mapped once the server shows it (in the window manager's frame, which is
+    // mapped after the window itself): a splash unloaded after Show leaves no moment without
+    // a window. A minimised window is not shown, only mapped as an icon.
+    const auto waiting = [this] {
+        if (!window_ || !window_->windowHandle())
+            return false;
+        if (!window_->windowHandle()->isExposed())
+            return true;
+        return !window_->isMinimized() && !viewable(window_);
+    };
     QElapsedTimer timer;
     timer.start();
-    while (window_ && window_->windowHandle() && !window_->windowHandle()->isExposed() && timer.elapsed() < 30000) {
+    while (waiting() && timer.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (window_ && window_->windowHandle() && !window_->windowHandle()->isExposed())
+        if (waiting())
             QThread::msleep(1);
     }
     exposureSeen_ = true;
