@@ -50,12 +50,20 @@ expected=$(( $(echo "$ids" | wc -w) + 1 ))
 [ "$entries" -eq "$expected" ] || fail "$entries desktop entries for $expected programs"
 
 # An installed program starts from its folder and finds its data files there: checkstyles
-# ends at once with status 1 when its icons are missing, so still running means found.
+# loads its icons as its form loads, and a missing one is a run-time error that it writes to
+# standard error ("checkstyles: Ошибка 53: ...") before its message box waits for an answer.
+# So it must neither end nor write an error line in its first 2 seconds.
 if [ -x "$folder/checkstyles" ]; then
-  (cd / && QT_QPA_PLATFORM=offscreen HOME="$prefix" exec "$folder/checkstyles" >/dev/null 2>&1) &
+  errors=$prefix/checkstyles.err
+  (cd / && QT_QPA_PLATFORM=offscreen HOME="$prefix" exec "$folder/checkstyles" >/dev/null 2>"$errors") &
   pid=$!
-  sleep 2
-  kill -0 "$pid" 2>/dev/null || { wait "$pid" || status=$?; fail "the installed checkstyles ended (status ${status:-0})"; }
+  for tick in $(seq 0 20); do
+    # An error line, read before its process is looked at: one that ended has written it all.
+    error=$(grep -m1 '^checkstyles: ' "$errors" || true)
+    [ -z "$error" ] || fail "the installed checkstyles reported an error: $error"
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" || status=$?; fail "the installed checkstyles ended (status ${status:-0})"; }
+    [ "$tick" -eq 20 ] || sleep 0.1
+  done
 fi
 echo "installed $expected programs with desktop entries into a fresh prefix"
 

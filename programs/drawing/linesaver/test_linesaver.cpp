@@ -194,7 +194,7 @@ TEST(LineSaver, AKeyEndsTheProgramAtOnceAndAClickDoesNot)
     EXPECT_EQ(loop.paints, 40);
     EXPECT_TRUE(run->ended());
     EXPECT_EQ(run->exitCode(), 0);
-    EXPECT_EQ(run->window(), nullptr);
+    EXPECT_EQ(run->shownWindow(), nullptr);
     EXPECT_EQ(run->form<linesaver::Form1>().StopFlag, -1);
     // Not one more line after the key.
     EXPECT_EQ(run->form<linesaver::Form1>().pixels(), atKey);
