@@ -5,7 +5,9 @@
 # scripts/programs.sh (the one reader of it, which ./run uses too).
 #
 # Each program's subsystem is the folder it lives in (programs/<subsystem>/<name>/). A line of
-# the catalogue is: name, subsystem, title, Russian description, English description.
+# the catalogue is: name, subsystem, title, Russian description, English description, the data
+# files the program writes (separated by commas, often none), and then its hints, one a field.
+# The hints and data files come from programs/workbench.tsv, kept beside the table.
 
 # A desktop entry for the menus, as a template in build/desktop/ whose @FOLDER@ the installation
 # replaces with the installed program folder (see install.cmake). It names no working folder:
@@ -28,9 +30,32 @@ Categories=Education;
   file(WRITE ${CMAKE_BINARY_DIR}/desktop/formsuite-${id}.desktop.in "${entry}")
 endfunction()
 
-function(formsuite_write_catalogue readme out)
+function(formsuite_write_catalogue readme notes out)
   set(dirs ${ARGN})
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme} ${notes})
+  # (the notes hold no ";": it would split their lines here)
+  file(STRINGS ${notes} note_lines ENCODING UTF-8 REGEX "^[a-z0-9]+\t")
+  foreach(note ${note_lines})
+    string(REPLACE "\t" ";" parts "${note}")
+    list(LENGTH parts n)
+    if(NOT n EQUAL 3)
+      message(FATAL_ERROR "${notes}: not three fields: ${note}")
+    endif()
+    list(GET parts 0 program)
+    list(GET parts 1 kind)
+    list(GET parts 2 what)
+    if(kind STREQUAL "hint")
+      string(APPEND hints_${program} "\t${what}")
+    elseif(kind STREQUAL "data")
+      if(DEFINED data_${program})
+        string(APPEND data_${program} ",${what}")
+      else()
+        set(data_${program} "${what}")
+      endif()
+    else()
+      message(FATAL_ERROR "${notes}: unknown kind ${kind}: ${note}")
+    endif()
+  endforeach()
   execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/programs.sh ${readme}
     OUTPUT_VARIABLE table COMMAND_ERROR_IS_FATAL ANY)
   set(text "")
@@ -58,7 +83,7 @@ function(formsuite_write_catalogue readme out)
       continue() # a row for a program that is not built here
     endif()
     list(APPEND listed ${name})
-    set(line "${name}\t${subsystem}\t${title}\t${russian}\t${english}\n")
+    set(line "${name}\t${subsystem}\t${title}\t${russian}\t${english}\t${data_${name}}${hints_${name}}\n")
     string(REPLACE "@SEMICOLON@" ";" line "${line}")
     string(APPEND text "${line}")
     if(russian STREQUAL "")

@@ -141,7 +141,7 @@ TEST(Gallery, EnterStartsTheChosenProgramInTheHomeFolder)
     Home home;
     GalleryWindow w(folder.dir.path());
     std::vector<Started> started;
-    w.setStarter([&](const QString& exe, const QString& dir, const gallery::EarlyEndHandler&) {
+    w.setStarter([&](const QString& exe, const QString& dir, const gallery::EarlyEndHandler&, int) {
         started.push_back({exe, dir});
         return true;
     });
@@ -228,7 +228,7 @@ TEST(Gallery, AProgramThatCannotStartIsReportedByName)
     QStringList reports;
     int starts = 0;
     w.setReporter([&](const QString& m) { reports << m; });
-    w.setStarter([&](const QString&, const QString&, const gallery::EarlyEndHandler&) { return ++starts, false; });
+    w.setStarter([&](const QString&, const QString&, const gallery::EarlyEndHandler&, int) { return ++starts, false; });
 
     // adder is listed but missing: no attempt, a message.
     w.list()->setCurrentItem(w.list()->topLevelItem(0)->child(1));
@@ -248,7 +248,7 @@ TEST(Gallery, AGroupHeadingStartsNothing)
     Folder folder;
     GalleryWindow w(folder.dir.path());
     int starts = 0;
-    w.setStarter([&](const QString&, const QString&, const gallery::EarlyEndHandler&) { return ++starts, true; });
+    w.setStarter([&](const QString&, const QString&, const gallery::EarlyEndHandler&, int) { return ++starts, true; });
     w.list()->setCurrentItem(w.list()->topLevelItem(1));
     w.startCurrent();
     EXPECT_EQ(starts, 0);
