@@ -27,8 +27,10 @@ QStringList restoreData(const QString& folder, const QString& program, const QSt
         const QString original = QDir(folder).filePath(QStringLiteral("originals/%1/%2").arg(program, name));
         const QFileInfo info(installed);
         // An installed file that the user may not write is never changed, and needs no restoring:
-        // the program works on the user's copy.
-        if (!QFileInfo(original).isFile() || !info.isFile() || !info.isWritable())
+        // the program works on the user's copy. (Its owner's write bit is judged as well, as
+        // replaceFile does: root may write anything.)
+        if (!QFileInfo(original).isFile() || !info.isFile() || !info.isWritable()
+            || !(info.permissions() & QFileDevice::WriteOwner))
             continue;
         try {
             const QByteArray bytes = shell::readDataFile(original);

@@ -64,10 +64,17 @@ EventLog::EventLog(QWidget* parent)
     bar->addWidget(pause_);
     bar->addWidget(clear_);
     bar->addWidget(save_);
+    // The log is reached from the keyboard by its own access key, as the filter is.
+    auto* heading = new QHBoxLayout;
+    heading->setContentsMargins(0, 0, 0, 0);
+    auto* logLabel = new QLabel(QStringLiteral("&Журнал:"), this);
+    logLabel->setBuddy(view_);
+    heading->addWidget(logLabel);
+    heading->addWidget(state_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(bar);
-    layout->addWidget(state_);
+    layout->addLayout(heading);
     layout->addWidget(view_, 1);
 
     connect(filter_, &QComboBox::currentIndexChanged, this,

@@ -248,9 +248,11 @@ void TraceModel::apply(const TraceRecord& r)
                 QStandardItem* item = it->item;
                 item->setData(false, RunningRole);
                 item->setData(r.arg(QStringLiteral("ms")), DurationRole);
-                // Unload's Cancel as the handler left it.
-                if (!r.args.isEmpty())
-                    item->setData(argsText(r), ArgsRole);
+                // Unload's Cancel as the handler left it (the duration is shown on its own).
+                TraceRecord after = r;
+                after.args.removeIf([](const auto& a) { return a.first == QLatin1String("ms"); });
+                if (!after.args.isEmpty())
+                    item->setData(argsText(after), ArgsRole);
                 refresh(item);
                 break;
             }
