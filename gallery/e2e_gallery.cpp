@@ -121,7 +121,7 @@ std::string readText(const std::filesystem::path& path)
 std::string savedLog(const e2e::Display& display, e2e::Window& launcher, const std::filesystem::path& path)
 {
     std::filesystem::remove(path);
-    launcher.key("alt+Cyrillic_ha");
+    launcher.key("ctrl+s");
     std::optional<e2e::Window> dialog;
     if (!e2e::waitUntil([&] { return (dialog = windowTitled(display, "Сохранить журнал событий")).has_value(); }, 10000))
         throw e2e::Error("the dialog to save the log did not appear");
@@ -145,13 +145,13 @@ int markedPixels(const e2e::Window& launcher)
     return n;
 }
 
-// Chooses the first entry of one event in the log from the keyboard: the filter (its access
-// key, then the event's first letter), then the log (its access key) and its first entry.
+// Chooses the first entry of one event in the log from the keyboard: the filter (Ctrl+E, then
+// the event's first letter), then the log (Ctrl+L) and its first entry.
 void chooseFirst(e2e::Window& launcher, const std::string& letter)
 {
-    launcher.key("alt+Cyrillic_be");
+    launcher.key("ctrl+e");
     launcher.key(letter);
-    launcher.key("alt+Cyrillic_zhe");
+    launcher.key("ctrl+l");
     launcher.key("Home");
 }
 

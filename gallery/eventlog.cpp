@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
@@ -76,6 +77,18 @@ EventLog::EventLog(QWidget* parent)
     layout->addLayout(bar);
     layout->addLayout(heading);
     layout->addWidget(view_, 1);
+
+    // Keys of their own as well, with whatever keyboard layout is on: Ctrl+S saves the log,
+    // Ctrl+E goes to the filter by event, Ctrl+L to the log.
+    auto* saveKey = new QShortcut(QKeySequence::Save, this);
+    connect(saveKey, &QShortcut::activated, this, [this] { save(); });
+    auto* filterKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+    connect(filterKey, &QShortcut::activated, filter_, [this] { filter_->setFocus(Qt::ShortcutFocusReason); });
+    auto* logKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    connect(logKey, &QShortcut::activated, view_, [this] { view_->setFocus(Qt::ShortcutFocusReason); });
+    save_->setToolTip(QStringLiteral("Сохранить журнал в текстовый файл (Ctrl+S)"));
+    filter_->setToolTip(QStringLiteral("Показывать только выбранное событие (Ctrl+E)"));
+    view_->setToolTip(QStringLiteral("Выберите запись, чтобы увидеть её обработчик в коде (Ctrl+L)"));
 
     connect(filter_, &QComboBox::currentIndexChanged, this,
             [this](int i) { setFilter(filter_->itemData(i).toString()); });

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -387,7 +388,11 @@ GalleryWindow::GalleryWindow(const QString& folder, QWidget* parent)
         list_->setCurrentItem(first);
     showCurrent();
     list_->setFocus();
-    resize(std::max(1280, list_->minimumWidth() + 940), 760);
+    // As large as the code and the log need, within the screen.
+    QSize size(std::max(1280, list_->minimumWidth() + 940), 760);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize());
+    resize(size);
 }
 
 const Entry* GalleryWindow::entryOf(const QTreeWidgetItem* item) const
