@@ -13,18 +13,23 @@
 # replaces with the installed program folder (see install.cmake). It names no working folder:
 # a program started from a menu starts where the desktop starts it (the user's home folder),
 # never in the suite's own folder, whose files it finds anyway.
-function(formsuite_desktop_template id name comment_en comment_ru)
+# Its icon is the program's own (tools/progicons), its StartupWMClass the class of its windows
+# (the executable's name), and its categories put it in the desktop's Education menu: the
+# launcher there itself, the programs in a submenu of their own, «Учебные программы»
+# (X-FormSuite, cmake/formsuite.menu).
+function(formsuite_desktop_template id name comment_en comment_ru categories)
   set(entry "[Desktop Entry]
 Type=Application
 Version=1.0
 Name=${name}
 Name[ru]=${name}
-Comment=${comment_en}
+Comment=${comment_ru}
 Comment[ru]=${comment_ru}
 Exec=\"@FOLDER@/${id}\"
 Icon=formsuite-${id}
 Terminal=false
-Categories=Education;
+StartupWMClass=${id}
+Categories=${categories}
 ")
   string(REPLACE "@SEMICOLON@" ";" entry "${entry}")
   file(WRITE ${CMAKE_BINARY_DIR}/desktop/formsuite-${id}.desktop.in "${entry}")
@@ -91,7 +96,7 @@ function(formsuite_write_catalogue readme notes out)
     endif()
     # The menus show the program's name beside its title: some titles are shared
     # (polarplot and polarsheet, the three dancers).
-    formsuite_desktop_template(${name} "${title} (${name})" "${english}" "${russian}")
+    formsuite_desktop_template(${name} "${title} (${name})" "${english}" "${russian}" "Education@SEMICOLON@X-FormSuite@SEMICOLON@")
   endforeach()
   foreach(d ${dirs})
     get_filename_component(dn ${d} NAME)

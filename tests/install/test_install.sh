@@ -25,6 +25,7 @@ folder=$prefix/lib/formsuite
 
 # Every program of the catalogue, and the launcher, has its executable, entry and icons.
 ids=$(cut -f1 "$folder/catalogue.tsv")
+icons=()
 [ -n "$ids" ] || fail "the catalogue is empty"
 for id in $ids gallery; do
   entry=$prefix/share/applications/formsuite-$id.desktop
@@ -38,12 +39,22 @@ for id in $ids gallery; do
   # Started in the user's home folder, not in the suite's own.
   ! grep -q '^Path=' "$entry" || fail "$entry starts $id in its own folder"
   grep -q '^Comment\[ru\]=.' "$entry" || fail "$entry has no Russian comment"
-  grep -qx 'Categories=Education;' "$entry" || fail "$entry is not in Education"
-  for size in 16 32; do
+  # The launcher in Education, the programs grouped in its submenu.
+  if [ "$id" = gallery ]; then categories='Education;'; else categories='Education;X-FormSuite;'; fi
+  grep -qx "Categories=$categories" "$entry" || fail "$entry is not in Education as $categories"
+  grep -qx "StartupWMClass=$id" "$entry" || fail "$entry does not name its window class $id"
+  for size in 16 32 48 64 128; do
     icon=$prefix/share/icons/hicolor/${size}x$size/apps/formsuite-$id.png
     [ -s "$icon" ] || fail "no $size-pixel icon for $id"
+    [ "$(identify -format '%wx%h' "$icon")" = "${size}x$size" ] || fail "the $size-pixel icon of $id is not $size pixels"
   done
+  icons+=("$prefix/share/icons/hicolor/32x32/apps/formsuite-$id.png")
 done
+# Each program's icon is its own.
+[ "$(sha256sum "${icons[@]}" | cut -d' ' -f1 | sort -u | wc -l)" -eq "${#icons[@]}" ] || fail "two programs share an icon"
+desktop-file-validate "$prefix/share/desktop-directories/formsuite.directory" || fail "the submenu's directory entry is not valid"
+grep -q '<Category>X-FormSuite</Category>' "$prefix/etc/xdg/menus/applications-merged/formsuite.menu" \
+  || fail "no menu groups the programs"
 # Nothing else lands in the menus.
 entries=$(ls "$prefix/share/applications" | wc -l)
 expected=$(( $(echo "$ids" | wc -w) + 1 ))
