@@ -823,11 +823,12 @@ TEST(GalleryCode, TheWorkbenchShowsWhatToTryAndTheChosenEntrysHandler)
 // A real program, started as the launcher starts it, writes its trace where it is told.
 TEST(GalleryStarts, TheLogShowsTheTraceAProgramWritesIntoTheDescriptorItIsGiven)
 {
-    Launch launch("fd=${FORMSUITE_TRACE#fd:}\n"
-                  "printf 'formsuite-trace\\t1\\tpressme\\t%s\\n' $$ >&$fd\n"
-                  "printf '1.0\\t0\\tunanswered\\tForm1\\t-\\t-\\tLoad\\t-\\t\\n' >&$fd\n"
-                  "printf '2.0\\t0\\tevent\\tForm1\\tCommand1\\t-\\tClick\\tCommand1_Click\\t\\n' >&$fd\n"
-                  "printf '3.0\\t0\\treturn\\tForm1\\tCommand1\\t-\\tClick\\tCommand1_Click\\tms=1\\n' >&$fd\n");
+    // (The descriptor's number may have two digits, which sh cannot name in a redirection.)
+    Launch launch("out=/proc/self/fd/${FORMSUITE_TRACE#fd:}\n"
+                  "printf 'formsuite-trace\\t1\\tpressme\\t%s\\n' $$ >>$out\n"
+                  "printf '1.0\\t0\\tunanswered\\tForm1\\t-\\t-\\tLoad\\t-\\t\\n' >>$out\n"
+                  "printf '2.0\\t0\\tevent\\tForm1\\tCommand1\\t-\\tClick\\tCommand1_Click\\t\\n' >>$out\n"
+                  "printf '3.0\\t0\\treturn\\tForm1\\tCommand1\\t-\\tClick\\tCommand1_Click\\tms=1\\n' >>$out\n");
     launch.window->startCurrent();
     gallery::EventLog* log = launch.window->log();
     ASSERT_TRUE(QTest::qWaitFor([&] { return log->model()->finished(); }, 10000)) << log->model()->text().toStdString();
