@@ -715,8 +715,8 @@ TEST(GalleryTrace, ReadsLinesAsTheyComeAndDropsATornLastLine)
         model.feed(QByteArray(1, c));
     EXPECT_EQ(model.text(), logOf(whole));
     EXPECT_EQ(model.program(), "pressme");
-    // The program ended in the middle of a line: the beginning is no record.
-    model.feed("5000.0\t0\tevent\tForm1\tCommand1\t-\tClick\tComm");
+    // The program ended in the middle of a line (its X was 125): the beginning is no record.
+    model.feed("5000.0\t0\tunanswered\tForm1\t-\t-\tMouseMove\t-\tButton=0 Shift=0 X=12");
     model.finish();
     EXPECT_EQ(model.text(), logOf(whole));
     EXPECT_TRUE(model.finished());

@@ -49,6 +49,8 @@ for id in $ids gallery; do
     [ "$(identify -format '%wx%h' "$icon")" = "${size}x$size" ] || fail "the $size-pixel icon of $id is not $size pixels"
   done
   icons+=("$prefix/share/icons/hicolor/32x32/apps/formsuite-$id.png")
+  # The launcher shows each program's own source, installed beside it.
+  [ "$id" = gallery ] || [ -s "$folder/sources/$id/handlers.tsv" ] || fail "no sources of $id in $folder/sources"
 done
 # Each program's icon is its own.
 [ "$(sha256sum "${icons[@]}" | cut -d' ' -f1 | sort -u | wc -l)" -eq "${#icons[@]}" ] || fail "two programs share an icon"
