@@ -262,17 +262,30 @@ void Control::applyMousePointer()
         widget_->setCursor(pointerCursor(mousePointer_, mouseIcon_, ownCursor_));
 }
 
-void Control::fire(const std::function<void()>& handler)
+void Control::fire(const char* event, const std::function<void()>& handler)
 {
     if (!handler)
         return;
-    Program::current().dispatch(handler);
+    Program::current().dispatch(handler, procedure(event));
 }
 
-void Control::fireNested(const std::function<void()>& handler)
+void Control::fireNested(const char* event, const std::function<void()>& handler)
 {
     if (handler)
-        handler();
+        callHandler(procedure(event), handler);
+}
+
+void Control::respond(const std::function<void()>& response)
+{
+    Program::current().dispatch(response);
+}
+
+QString Control::procedure(const char* event) const
+{
+    QString name = name_ + QLatin1Char('_') + QLatin1String(event);
+    if (index_ >= 0)
+        name += QStringLiteral(" (Index = %1)").arg(index_);
+    return name;
 }
 
 bool Control::filterEvent(QEvent* event)
@@ -289,24 +302,25 @@ bool Control::filterEvent(QEvent* event)
         const float y = float(at.y());
         const int16_t shift = shiftState(me->modifiers());
         const int16_t button = mouseButton(me->button());
-        if (event->type() == QEvent::MouseButtonPress) {
+        // Qt delivers a second press within the double-click interval as a double-click
+        // only. It is still a press: MouseDown now, Click on its release; DblClick after it.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             pressed_ = me->button() == Qt::LeftButton;
             if (onMouseDown)
-                fire([this, button, shift, x, y] { onMouseDown(button, shift, x, y); });
+                fire("MouseDown", [this, button, shift, x, y] { onMouseDown(button, shift, x, y); });
+            if (event->type() == QEvent::MouseButtonDblClick && clickFromMouse() && onDblClick)
+                fire("DblClick", onDblClick);
         } else if (event->type() == QEvent::MouseButtonRelease) {
             if (onMouseUp)
-                fire([this, button, shift, x, y] { onMouseUp(button, shift, x, y); });
+                fire("MouseUp", [this, button, shift, x, y] { onMouseUp(button, shift, x, y); });
             const bool click = pressed_ && me->button() == Qt::LeftButton && inputWidget()
                                && inputWidget()->rect().contains(me->position().toPoint());
             pressed_ = false;
             if (click && clickFromMouse())
-                fire(onClick);
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
-            if (clickFromMouse() && onDblClick)
-                fire(onDblClick);
+                fire("Click", onClick);
         } else if (onMouseMove) {
             const int16_t buttons = mouseButtons(me->buttons());
-            fire([this, buttons, shift, x, y] { onMouseMove(buttons, shift, x, y); });
+            fire("MouseMove", [this, buttons, shift, x, y] { onMouseMove(buttons, shift, x, y); });
         }
         return false;
     }

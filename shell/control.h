@@ -109,10 +109,17 @@ protected:
     }
     // Changes the outer size in twips, as a picture's AutoSize does.
     void setOuterSize(float width, float height) { move(left(), top(), width, height); }
-    // Raises an event that came from the user, through the handler boundary.
-    void fire(const std::function<void()>& handler);
-    // Raises an event that code caused, nested, at once.
-    static void fireNested(const std::function<void()>& handler);
+    // Raises the event ("Click", "Change") that came from the user, through the handler
+    // boundary.
+    void fire(const char* event, const std::function<void()>& handler);
+    // Raises the event that code caused, nested, at once.
+    void fireNested(const char* event, const std::function<void()>& handler);
+    // Runs the control's own response to the user's input (a drive chosen, a folder opened)
+    // through the handler boundary; the events it raises are fired nested and name themselves.
+    static void respond(const std::function<void()>& response);
+    // The name of the control's handler of the event as error messages give it: Command1_Click,
+    // and for an element of a control array lblCell_Click with its index.
+    QString procedure(const char* event) const;
 
     Design design_;
     QPointer<QWidget> widget_;

@@ -35,6 +35,18 @@ std::optional<QLocale>& cachedLocale()
     return locale;
 }
 
+// What an error box says about the text a conversion could not read: the text itself, short
+// and on one line (it may be anything the user typed or pasted).
+QString unreadableText(const QString& text)
+{
+    return QStringLiteral("текст «%1» не является числом").arg(shownText(text, 40));
+}
+
+QString textOutOfRange(const QString& text)
+{
+    return QStringLiteral("текст «%1»: число вне допустимого диапазона").arg(shownText(text, 40));
+}
+
 double roundHalfEven(double value)
 {
     return std::nearbyint(value); // the default rounding mode ties to even
@@ -101,14 +113,14 @@ Double CDbl(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
-        raise(ErrorCode::TypeMismatch);
+        raise(ErrorCode::TypeMismatch, text.isEmpty() ? QStringLiteral("пустой текст не является числом") : unreadableText(text));
     // Only digits, signs, the separator and an exponent may appear: this keeps out "inf",
     // "nan" and hexadecimal forms that the C library would accept.
     const QLocale& locale = userLocale();
     const QString decimal = locale.decimalPoint();
     for (QChar ch : t) {
         if (!(ch.isDigit() || ch == u'+' || ch == u'-' || ch == u'e' || ch == u'E' || QString(ch) == decimal))
-            raise(ErrorCode::TypeMismatch);
+            raise(ErrorCode::TypeMismatch, unreadableText(text));
     }
     bool ok = false;
     const double value = locale.toDouble(t, &ok);
@@ -126,11 +138,11 @@ Double CDbl(const QString& text)
     const double parsed = strtod_l(bytes.constData(), &end, cLocale);
     if (end && *end == '\0' && end != bytes.constData() && errno == ERANGE) {
         if (std::isinf(parsed))
-            raise(ErrorCode::Overflow);
+            raise(ErrorCode::Overflow, textOutOfRange(text));
         if (std::fabs(parsed) < std::numeric_limits<double>::min())
             return Double(parsed);
     }
-    raise(ErrorCode::TypeMismatch);
+    raise(ErrorCode::TypeMismatch, unreadableText(text));
 }
 
 QString CStr(double value)

@@ -1,5 +1,7 @@
 #include "errors.h"
 
+#include <QChar>
+
 namespace shell {
 
 QString errorName(ErrorCode code)
@@ -47,12 +49,68 @@ QString errorName(ErrorCode code)
 
 RuntimeError::RuntimeError(ErrorCode code, QString detail) : code_(code), detail_(std::move(detail)) {}
 
+void RuntimeError::passOutOf(const QString& procedure)
+{
+    if (procedure_.isEmpty())
+        procedure_ = procedure;
+}
+
 QString RuntimeError::message() const
 {
     QString text = QStringLiteral("Ошибка %1: %2").arg(number()).arg(name());
+    if (!procedure_.isEmpty())
+        text += QStringLiteral("\nв процедуре ") + procedure_;
+    // A detail names something from outside (a path, a field): it must not break the lines.
     if (!detail_.isEmpty())
-        text += QLatin1Char('\n') + detail_;
+        text += QLatin1Char('\n') + shownText(detail_);
     return text;
+}
+
+void callHandler(const QString& procedure, const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (RuntimeError& error) {
+        error.passOutOf(procedure);
+        throw;
+    }
+}
+
+QString shownText(const QString& text, qsizetype limit)
+{
+    QString shown;
+    qsizetype characters = 0;
+    const auto hex = [](uint value, int digits) { return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')); };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (limit >= 0 && characters == limit) {
+            shown += QChar(0x2026);
+            break;
+        }
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            shown += c;
+            shown += text[++i];
+        } else if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) {
+            shown += QStringLiteral("\\x") + hex(c.unicode() - 0xDC00, 2); // a byte that is not UTF-8
+        } else if (c.isSurrogate()) {
+            shown += QStringLiteral("\\u") + hex(c.unicode(), 4);
+        } else if (c == u'\n') {
+            shown += QStringLiteral("\\n");
+        } else if (c == u'\r') {
+            shown += QStringLiteral("\\r");
+        } else if (c == u'\t') {
+            shown += QStringLiteral("\\t");
+        } else if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0)) {
+            shown += QStringLiteral("\\x") + hex(c.unicode(), 2);
+        } else if (c.category() == QChar::Other_Format || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            // Invisible marks that can turn or hide what follows them (a right-to-left override).
+            shown += QStringLiteral("\\u") + hex(c.unicode(), 4);
+        } else {
+            shown += c;
+        }
+        ++characters;
+    }
+    return shown;
 }
 
 void raise(ErrorCode code, const QString& detail)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace shell {
 
 enum class ErrorCode : int {
@@ -55,16 +57,34 @@ public:
     int number() const { return static_cast<int>(code_); }
     QString name() const { return errorName(code_); }
     const QString& detail() const { return detail_; }
-    // The text the error box shows: «Ошибка 13: несоответствие типов», and the detail on
-    // a line of its own where there is one (a file name, say).
+    // The program's handler the error came out of (Command1_Click, Form_Load, Main); empty
+    // where it came from the shell's own work between handlers.
+    const QString& procedure() const { return procedure_; }
+    // Names the handler the error is passing out of, unless a handler nested inside it
+    // was named already: the innermost handler is where it happened.
+    void passOutOf(const QString& procedure);
+    // The text the error box shows: «Ошибка 13: несоответствие типов», then the handler
+    // («в процедуре Command1_Click») and the detail (a file name, the text that is not a
+    // number) on lines of their own where there are such.
     QString message() const;
 
 private:
     ErrorCode code_;
     QString detail_;
+    QString procedure_;
 };
 
 [[noreturn]] void raise(ErrorCode code, const QString& detail = {});
+
+// Runs one of the program's handlers from inside the shell, naming it for a run-time error
+// that comes out of it (see RuntimeError::passOutOf).
+void callHandler(const QString& procedure, const std::function<void()>& handler);
+
+// A text from outside (what the user typed, a file's name) as an error message shows it,
+// on one line and readable: control characters as escapes (\n, \t, \x01), each byte that is
+// not UTF-8 (see decodePath) as \xNN, other unpaired surrogates as \uNNNN, and a text longer
+// than `limit` characters cut there with «…» (no cut for a negative limit).
+QString shownText(const QString& text, qsizetype limit = -1);
 
 // Thrown by End and carried up through every running handler, so that no further statement
 // of any handler runs. Never derived from std::exception, so nothing catches it by accident.

@@ -1,5 +1,6 @@
 #include "form.h"
 #include "accessibility.h"
+#include "controls/commandbutton.h"
 #include "pointer.h"
 #include "program.h"
 #include "units.h"
@@ -8,7 +9,6 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QExposeEvent>
-#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
@@ -134,6 +134,28 @@ std::optional<QMargins> frameExtents(QWidget* widget)
 #endif
 }
 
+// Whether the X server shows the window: mapped, and so are the frame the window manager has
+// put it in and every other window above it (its map state is "viewable"). Qt takes the
+// window's own MapNotify for its exposure, which comes before the window manager maps the
+// frame. Off X11 the window system's exposure is all there is: true.
+bool viewable(QWidget* widget)
+{
+#ifdef SHELL_HAVE_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return true;
+    xcb_connection_t* c = x11->connection();
+    xcb_get_window_attributes_reply_t* reply
+        = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(widget->winId())), nullptr);
+    const bool shown = !reply || reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return shown;
+#else
+    Q_UNUSED(widget);
+    return true;
+#endif
+}
+
 } // namespace
 
 #ifdef SHELL_HAVE_XCB
@@ -176,6 +198,13 @@ public:
         case XCB_UNMAP_NOTIFY:
             if (Form* f = formOf(reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window))
                 f->windowUnmapped();
+            break;
+        case XCB_DESTROY_NOTIFY:
+            // The form's own window is destroyed only by another client: the form stops
+            // watching its window before it lets Qt destroy it. A notice another client sent
+            // (not the server) destroys nothing.
+            if (Form* f = formOf(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window); f && fromServer)
+                f->windowDestroyed();
             break;
         case XCB_CONFIGURE_NOTIFY:
             if (const auto* x = reinterpret_cast<const xcb_configure_notify_event_t*>(e); fromServer)
@@ -259,41 +288,40 @@ protected:
     void mousePressEvent(QMouseEvent* e) override
     {
         pressed_ = e->button() == Qt::LeftButton;
-        mouse(form_.onMouseDown, e, button(e->button()));
+        mouse(form_.onMouseDown, "Form_MouseDown", e, button(e->button()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        mouse(form_.onMouseUp, e, button(e->button()));
+        mouse(form_.onMouseUp, "Form_MouseUp", e, button(e->button()));
         if (pressed_ && e->button() == Qt::LeftButton && form_.onClick)
-            Program::current().dispatch(form_.onClick);
+            Program::current().dispatch(form_.onClick, QStringLiteral("Form_Click"));
         pressed_ = false;
     }
-    void mouseDoubleClickEvent(QMouseEvent*) override
+    // A second press within the double-click interval is still a press: MouseDown now, and
+    // Click on its release, as for the first one; DblClick follows the press.
+    void mouseDoubleClickEvent(QMouseEvent* e) override
     {
+        mousePressEvent(e);
         if (form_.onDblClick)
-            Program::current().dispatch(form_.onDblClick);
+            Program::current().dispatch(form_.onDblClick, QStringLiteral("Form_DblClick"));
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
         const Qt::MouseButtons b = e->buttons();
-        mouse(form_.onMouseMove, e, int16_t((b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0)));
+        mouse(form_.onMouseMove, "Form_MouseMove", e, int16_t((b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0)));
     }
 
     void keyPressEvent(QKeyEvent* e) override
     {
         // Enter that no control used clicks the form's default button.
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            for (QPushButton* b : findChildren<QPushButton*>())
-                if (b->isDefault() && b->isEnabled() && b->isVisible()) {
-                    b->click();
-                    return;
-                }
-        }
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+            && CommandButton::clickDefault(form_))
+            return;
         QWidget* focus = focusWidget();
         if ((focus == nullptr || focus == this) && form_.onKeyDown) {
             const int16_t code = keyCode(e);
             const int16_t shift = shiftState(e->modifiers());
-            Program::current().dispatch([&form = form_, code, shift] { form.onKeyDown(code, shift); });
+            Program::current().dispatch([&form = form_, code, shift] { form.onKeyDown(code, shift); }, QStringLiteral("Form_KeyDown"));
         }
     }
     void keyReleaseEvent(QKeyEvent* e) override
@@ -302,7 +330,7 @@ protected:
         if ((focus == nullptr || focus == this) && form_.onKeyUp) {
             const int16_t code = keyCode(e);
             const int16_t shift = shiftState(e->modifiers());
-            Program::current().dispatch([&form = form_, code, shift] { form.onKeyUp(code, shift); });
+            Program::current().dispatch([&form = form_, code, shift] { form.onKeyUp(code, shift); }, QStringLiteral("Form_KeyUp"));
         }
     }
 
@@ -321,7 +349,7 @@ private:
         return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
     }
 
-    void mouse(const MouseHandler& handler, QMouseEvent* e, int16_t buttons)
+    void mouse(const MouseHandler& handler, const char* procedure, QMouseEvent* e, int16_t buttons)
     {
         if (!handler)
             return;
@@ -329,7 +357,8 @@ private:
         const float x = float(at.x());
         const float y = float(at.y());
         const int16_t shift = shiftState(e->modifiers());
-        Program::current().dispatch([handler, buttons, shift, x, y] { handler(buttons, shift, x, y); });
+        Program::current().dispatch([handler, buttons, shift, x, y] { handler(buttons, shift, x, y); },
+                                    QLatin1String(procedure));
     }
 
     Form& form_;
@@ -474,7 +503,7 @@ void Form::load()
     nameForListeners(listened);
 
     if (onLoad)
-        onLoad();
+        callHandler(QStringLiteral("Form_Load"), onLoad);
     for (Control* c : controls_)
         if (c->widget_)
             c->loaded();
@@ -525,12 +554,22 @@ void Form::waitUntilExposed()
     // could wait for the next mouse move), and the program holds back the handlers that
     // input raises. The server's own exposure of the new window may come after Show has
     // returned; it wipes nothing (see ExposureRule). A window manager that is busy can take
-    // seconds to map a window; only one that never does is given up on.
+    // seconds to map a window; only one that never does is given up on. On X11 the window
+    // counts as mapped once the server shows it (in the window manager's frame, which is
+    // mapped after the window itself): a splash unloaded after Show leaves no moment without
+    // a window. A minimised window is not shown, only mapped as an icon.
+    const auto waiting = [this] {
+        if (!window_ || !window_->windowHandle())
+            return false;
+        if (!window_->windowHandle()->isExposed())
+            return true;
+        return !window_->isMinimized() && !viewable(window_);
+    };
     QElapsedTimer timer;
     timer.start();
-    while (window_ && window_->windowHandle() && !window_->windowHandle()->isExposed() && timer.elapsed() < 30000) {
+    while (waiting() && timer.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (window_ && window_->windowHandle() && !window_->windowHandle()->isExposed())
+        if (waiting())
             QThread::msleep(1);
     }
     exposureSeen_ = true;
@@ -569,6 +608,20 @@ void Form::windowMapped()
 void Form::windowUnmapped()
 {
     exposure_.unmapped();
+}
+
+void Form::windowDestroyed()
+{
+    // Another client destroyed the window (xdotool windowclose, a session tool). Nothing of it
+    // is left to keep, so the form is unloaded at once without asking: Unload, whose Cancel
+    // could not keep the window, is not raised. Where it was the last form the program ends,
+    // as when the user closes it, also inside a handler that is waiting in DoEvents or in a
+    // message box.
+    if (!window_)
+        return;
+    destroyWindow();
+    if (Program* program = Program::running())
+        program->finishIfNoFormLeft();
 }
 
 void Form::windowConfigured(QSize size)
@@ -644,7 +697,7 @@ void Form::unload()
         return;
     Integer cancel = 0;
     if (onUnload)
-        onUnload(cancel);
+        callHandler(QStringLiteral("Form_Unload"), [&] { onUnload(cancel); });
     if (cancel != 0 || !window_)
         return;
     destroyWindow();
@@ -688,7 +741,7 @@ void Form::terminate()
 {
     terminating_ = true;
     if (onTerminate)
-        Program::current().dispatch(onTerminate);
+        Program::current().dispatch(onTerminate, QStringLiteral("Form_Terminate"));
 }
 
 QString Form::caption()

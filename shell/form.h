@@ -113,6 +113,7 @@ private:
     // What the X server tells about the window (see ExposureRule).
     void windowMapped();
     void windowUnmapped();
+    void windowDestroyed();
     void windowConfigured(QSize size);
     void windowExposed(const QRect& rect, bool last);
     // Direct drawing in this region of the window is gone.

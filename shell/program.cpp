@@ -53,7 +53,7 @@ void Program::adopt(std::unique_ptr<Form> form)
     forms_.push_back(std::move(form));
     Form& f = *forms_.back();
     if (f.onInitialize)
-        f.onInitialize();
+        callHandler(QStringLiteral("Form_Initialize"), f.onInitialize);
 }
 
 Form* Program::formNamed(const QString& name) const
@@ -72,10 +72,10 @@ std::vector<Form*> Program::forms() const
     return all;
 }
 
-void Program::start(const std::function<void()>& startup)
+void Program::start(const std::function<void()>& startup, const QString& procedure)
 {
     started_ = true;
-    dispatch(startup);
+    dispatch(startup, procedure);
 }
 
 int Program::exec()
@@ -86,12 +86,12 @@ int Program::exec()
     return ended_ ? exitCode_ : status;
 }
 
-void Program::dispatch(const std::function<void()>& handler)
+void Program::dispatch(const std::function<void()>& handler, const QString& procedure)
 {
     if (ending_ || !handler)
         return;
     if (holds_ > 0) {
-        heldBack_.push_back({nullptr, handler});
+        heldBack_.push_back({nullptr, handler, procedure});
         return;
     }
     ++depth_;
@@ -100,9 +100,9 @@ void Program::dispatch(const std::function<void()>& handler)
     } catch (const EndProgram&) {
         // End or a reported error: the program is ending, nothing more to do here.
     } catch (const RuntimeError& error) {
-        report(error);
+        report(error, procedure);
     } catch (const std::bad_alloc&) {
-        report(RuntimeError(ErrorCode::OutOfMemory));
+        report(RuntimeError(ErrorCode::OutOfMemory), procedure);
     }
     --depth_;
     if (depth_ == 0 && !ending_) {
@@ -112,7 +112,7 @@ void Program::dispatch(const std::function<void()>& handler)
     }
 }
 
-void Program::dispatchTick(const void* source, const std::function<void()>& handler)
+void Program::dispatchTick(const void* source, const std::function<void()>& handler, const QString& procedure)
 {
     if (ending_ || !handler)
         return;
@@ -120,18 +120,18 @@ void Program::dispatchTick(const void* source, const std::function<void()>& hand
         for (const HeldBack& held : heldBack_)
             if (held.tickSource == source)
                 return;
-        heldBack_.push_back({source, handler});
+        heldBack_.push_back({source, handler, procedure});
         return;
     }
-    dispatch(handler);
+    dispatch(handler, procedure);
 }
 
 void Program::runHeldBack()
 {
     while (!heldBack_.empty() && holds_ == 0 && !ending_) {
-        const std::function<void()> next = heldBack_.front().handler;
+        const HeldBack next = heldBack_.front();
         heldBack_.erase(heldBack_.begin());
-        dispatch(next);
+        dispatch(next.handler, next.procedure);
     }
 }
 
@@ -174,15 +174,19 @@ void Program::setMessageBoxes(MessageBoxes* boxes)
     boxes_ = boxes ? boxes : &windowBoxes_;
 }
 
-void Program::report(const RuntimeError& error)
+void Program::report(RuntimeError error, const QString& procedure)
 {
     if (ending_)
         return;
     // No handler runs while the message is on screen, and the program ends after it.
     ending_ = true;
     flush();
-    std::fprintf(stderr, "%s: %s\n", qPrintable(title_), qPrintable(error.message()));
-    boxes_->ask(error.message(), 16, title_);
+    error.passOutOf(procedure);
+    const QString message = error.message();
+    // Standard error has the same lines, each with the program's name, as a log reads them.
+    for (const QString& line : message.split(QLatin1Char('\n')))
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title_), qPrintable(line));
+    boxes_->ask(message, 16, title_);
     closeAllWindows();
     exitCode_ = 1;
     ended_ = true;
@@ -253,13 +257,17 @@ void setUpApplication(QApplication& app)
         && translator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&translator);
     app.setQuitOnLastWindowClosed(false);
-    QFont font(QStringLiteral("Liberation Sans"));
+    // The interface's own face: the form tables were drawn for a narrow 8-point face, so the
+    // captions and the texts the programs write fit their controls only in one as narrow
+    // (Liberation Sans Narrow; it covers Cyrillic, and its bold is as narrow).
+    QFont font(QStringLiteral("Liberation Sans Narrow"));
     font.setPointSizeF(8.25);
     applyShellLook(app, font);
     app.setWindowIcon(applicationIcon());
 }
 
-int run(const QString& title, const std::function<void()>& startup, int argc, char** argv)
+int runProgram(const QString& title, const std::function<void()>& startup, const QString& procedure, int argc,
+               char** argv)
 {
     // No program takes a command line, Qt's own options (-platform, -display, -stylesheet, ...)
     // included: the application object sees the program's name alone.
@@ -274,7 +282,7 @@ int run(const QString& title, const std::function<void()>& startup, int argc, ch
     app.setApplicationName(title);
     setUpApplication(app);
     Program program(title);
-    program.start(startup);
+    program.start(startup, procedure);
     return program.exec();
 }
 

@@ -40,9 +40,9 @@ public:
     const QString& title() const { return title_; }
 
     // Runs the start-up object inside a handler boundary: for a start-up form, creating it
-    // (Initialize) and showing it; otherwise the start-up procedure. If no form is loaded
-    // afterwards the program ends.
-    void start(const std::function<void()>& startup);
+    // (Initialize) and showing it; otherwise the start-up procedure, named `procedure` (Main)
+    // where an error comes out of it. If no form is loaded afterwards the program ends.
+    void start(const std::function<void()>& startup, const QString& procedure = {});
     // Runs the event loop until the program ends; returns its exit status.
     int exec();
     bool ended() const { return ended_; }
@@ -55,11 +55,14 @@ public:
     std::vector<Form*> forms() const;
 
     // The handler boundary for events that come from outside the program's own code.
-    void dispatch(const std::function<void()>& handler);
+    // `procedure` names the program's handler (Command1_Click, Form_KeyDown) in the message
+    // of an error that comes out of it; empty for the shell's own response to input, whose
+    // nested events name themselves.
+    void dispatch(const std::function<void()>& handler, const QString& procedure = {});
     // A timer's tick, through the handler boundary. While input is held back a tick waits
     // like any event, but only once: a later tick of the same source finds it waiting and is
     // dropped, as ticks missed while a handler runs are not made up.
-    void dispatchTick(const void* source, const std::function<void()>& handler);
+    void dispatchTick(const void* source, const std::function<void()>& handler, const QString& procedure = {});
     // True once End was called or an error was reported: no handler runs any more.
     bool ending() const { return ending_; }
     [[noreturn]] void end(int exitCode = 0);
@@ -99,7 +102,7 @@ public:
 private:
     friend class Form;
     void adopt(std::unique_ptr<Form> form);
-    void report(const RuntimeError& error);
+    void report(RuntimeError error, const QString& procedure);
     void finishIfNoFormLeft();
     void closeAllWindows();
     void runHeldBack();
@@ -111,6 +114,7 @@ private:
     struct HeldBack {
         const void* tickSource; // the timer of a held-back tick; nullptr for other events
         std::function<void()> handler;
+        QString procedure;
     };
     std::vector<HeldBack> heldBack_;
     bool ending_ = false;
@@ -141,13 +145,25 @@ F& Program::form()
 // interface font, application icon, and no quitting behind the frame's back.
 void setUpApplication(QApplication& app);
 
-// Runs a program: its title and its start-up object. The one line of every main().
-int run(const QString& title, const std::function<void()>& startup, int argc, char** argv);
+// The name of a start-up procedure, as its program's code module calls it.
+inline constexpr const char* startupProcedure = "Main";
 
+// Runs a program: its title and its start-up object, where `procedure` names a start-up
+// procedure (empty for a start-up form, whose own events name themselves).
+int runProgram(const QString& title, const std::function<void()>& startup, const QString& procedure, int argc,
+               char** argv);
+
+// The one line of the main() of a program that starts with its start-up procedure Main.
+inline int run(const QString& title, const std::function<void()>& startup, int argc, char** argv)
+{
+    return runProgram(title, startup, QString::fromLatin1(startupProcedure), argc, argv);
+}
+
+// The one line of the main() of a program that starts with its form F.
 template <class F>
 int runForm(const QString& title, int argc, char** argv)
 {
-    return run(title, [] { Program::current().form<F>().show(); }, argc, argv);
+    return runProgram(title, [] { Program::current().form<F>().show(); }, {}, argc, argv);
 }
 
 } // namespace shell

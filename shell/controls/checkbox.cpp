@@ -43,7 +43,7 @@ QWidget* CheckBox::create(QWidget* parent)
         b->setProperty("value", initial);
         QObject::connect(b, &QToolButton::clicked, b, [this, b](bool checked) {
             b->setProperty("value", checked ? 1 : 0);
-            fire(onClick);
+            fire("Click", onClick);
         });
         widget_ = b;
         updateIcon();
@@ -53,7 +53,7 @@ QWidget* CheckBox::create(QWidget* parent)
     box->setTristate(true);
     box->setCheckState(toState(initial));
     box->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(box, &QCheckBox::clicked, box, [this] { fire(onClick); });
+    QObject::connect(box, &QCheckBox::clicked, box, [this] { fire("Click", onClick); });
     return box;
 }
 
@@ -85,7 +85,7 @@ void CheckBox::setValue(int v)
             static_cast<QCheckBox*>(w)->setCheckState(toState(v));
         }
     }
-    fireNested(onClick);
+    fireNested("Click", onClick);
 }
 
 QString CheckBox::caption()

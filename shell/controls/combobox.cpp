@@ -29,14 +29,14 @@ QWidget* ComboBox::create(QWidget* parent)
         c->lineEdit()->setText(design_.text.value_or(name()));
         QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, [this] {
             listIndex_ = -1;
-            fire(onChange);
+            fire("Change", onChange);
         });
     }
     QObject::connect(c, &QComboBox::activated, c, [this](int index) {
         if (finishingEdit_)
             return;
         listIndex_ = index;
-        fire(onClick);
+        fire("Click", onClick);
     });
     return c;
 }
@@ -67,7 +67,7 @@ void ComboBox::setText(const QString& text)
         return;
     c->lineEdit()->setText(text);
     listIndex_ = c->findText(text, Qt::MatchExactly);
-    fireNested(onChange);
+    fireNested("Change", onChange);
 }
 
 void ComboBox::addItem(const QString& text, std::optional<int> index)
@@ -156,7 +156,7 @@ void ComboBox::setListIndex(int index)
             c->lineEdit()->setText(index >= 0 ? c->itemText(index) : QString());
     }
     listIndex_ = index;
-    fireNested(onClick);
+    fireNested("Click", onClick);
 }
 
 } // namespace shell

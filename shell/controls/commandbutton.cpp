@@ -1,6 +1,7 @@
 #include "commandbutton.h"
 #include "../form.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -10,12 +11,35 @@ namespace shell {
 
 namespace {
 
-// A push button that wraps its caption instead of cutting it off.
+// A push button that wraps its caption instead of cutting it off, and clicks itself on
+// Enter while it has the focus.
 class WrappingButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
+    std::function<void()> focusChanged;
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QPushButton::focusInEvent(e);
+        if (focusChanged)
+            focusChanged();
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QPushButton::focusOutEvent(e);
+        if (focusChanged)
+            focusChanged();
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QStylePainter p(this);
@@ -37,11 +61,14 @@ protected:
 QWidget* CommandButton::create(QWidget* parent)
 {
     auto* b = new WrappingButton(design_.caption.value_or(name()), parent);
-    // Enter clicks the focused button, as Space does.
-    b->setAutoDefault(true);
-    b->setDefault(design_.isDefault.value_or(false));
+    // Qt's own default handling is for dialogs: outside one it drops an auto-default
+    // button's flag when the button loses the focus. The shell keeps Default itself.
+    b->setAutoDefault(false);
+    default_ = design_.isDefault.value_or(false);
+    b->setDefault(default_);
+    b->focusChanged = [this] { markDefault(form()); };
     b->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(b, &QPushButton::clicked, b, [this] { fire(onClick); });
+    QObject::connect(b, &QPushButton::clicked, b, [this] { fire("Click", onClick); });
     return b;
 }
 
@@ -59,27 +86,52 @@ void CommandButton::setCaption(const QString& text)
 
 bool CommandButton::isDefault()
 {
-    auto* b = live<QPushButton>();
-    return b && b->isDefault();
+    return live<QPushButton>() && default_;
 }
 
 void CommandButton::setDefault(bool on)
 {
-    auto* b = live<QPushButton>();
-    if (!b)
+    if (!live<QPushButton>())
         return;
     // One default button per form.
     if (on)
         for (Control* c : form().controls())
-            if (auto* other = dynamic_cast<CommandButton*>(c); other && other != this && other->widget_)
-                static_cast<QPushButton*>(other->widget_.data())->setDefault(false);
-    b->setDefault(on);
+            if (auto* other = dynamic_cast<CommandButton*>(c))
+                other->default_ = false;
+    default_ = on;
+    markDefault(form());
+}
+
+void CommandButton::markDefault(Form& form)
+{
+    std::vector<std::pair<CommandButton*, QPushButton*>> buttons;
+    bool focused = false;
+    for (Control* c : form.controls())
+        if (auto* b = dynamic_cast<CommandButton*>(c); b && b->widget_) {
+            buttons.emplace_back(b, static_cast<QPushButton*>(b->widget_.data()));
+            focused = focused || buttons.back().second->hasFocus();
+        }
+    for (auto& [control, button] : buttons)
+        button->setDefault(focused ? button->hasFocus() : control->default_);
+}
+
+bool CommandButton::clickDefault(Form& form)
+{
+    for (Control* c : form.controls())
+        if (auto* b = dynamic_cast<CommandButton*>(c); b && b->default_ && b->widget_) {
+            auto* button = static_cast<QPushButton*>(b->widget_.data());
+            if (!button->isEnabled() || !button->isVisible())
+                return false;
+            button->click();
+            return true;
+        }
+    return false;
 }
 
 void CommandButton::setValue(bool on)
 {
     if (on && live<QPushButton>())
-        fireNested(onClick);
+        fireNested("Click", onClick);
 }
 
 } // namespace shell

@@ -5,6 +5,9 @@
 #include "../program.h"
 #include "../paths.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -41,15 +44,37 @@ QIcon arrowIcon(bool toEnd, bool right)
     return QIcon(QPixmap::fromImage(image));
 }
 
+// The caption between the arrows; while the bar has the keyboard focus, a dotted rectangle
+// inside it marks the focus.
+class CaptionLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QLabel::paintEvent(e);
+        if (!parentWidget() || !parentWidget()->hasFocus())
+            return;
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
+};
+
 // The bar: the caption in the middle, two arrow buttons on either side, each as wide as the
 // bar is high. The children are placed by hand: a layout object among them would outlive the
 // control while the window is being deleted and report its removal to the control's hook.
+// The bar is a stop of the Tab round (a click on an arrow leaves the focus where it is);
+// with the focus, Home, Left or Up, Right or Down, and End press its four arrows.
 class DataBar : public QFrame {
 public:
     explicit DataBar(QWidget* parent) : QFrame(parent)
     {
         setFrameStyle(QFrame::NoFrame);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
+        setAccessibleName(QStringLiteral("Переход по записям"));
         const struct {
             bool toEnd, right;
             const char* name;
@@ -65,7 +90,7 @@ public:
             b->setObjectName(QStringLiteral("arrow%1").arg(i));
             buttons[i] = b;
         }
-        caption = new QLabel(this);
+        caption = new CaptionLabel(this);
         caption->setObjectName(QStringLiteral("caption"));
         caption->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -77,6 +102,34 @@ public:
     QLabel* caption = nullptr;
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        int arrow = -1;
+        switch (e->key()) {
+        case Qt::Key_Home: arrow = 0; break;
+        case Qt::Key_Left:
+        case Qt::Key_Up: arrow = 1; break;
+        case Qt::Key_Right:
+        case Qt::Key_Down: arrow = 2; break;
+        case Qt::Key_End: arrow = 3; break;
+        default: break;
+        }
+        if (arrow < 0 || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            QFrame::keyPressEvent(e);
+            return;
+        }
+        buttons[arrow]->click();
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QFrame::focusInEvent(e);
+        caption->update();
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QFrame::focusOutEvent(e);
+        caption->update();
+    }
     void resizeEvent(QResizeEvent* e) override
     {
         const int w = e->size().width();
@@ -91,6 +144,15 @@ protected:
     }
 };
 
+// To a screen reader the bar is a tool bar of four buttons.
+QAccessibleInterface* barAsToolBar(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("QFrame"))
+        return nullptr;
+    auto* bar = dynamic_cast<DataBar*>(object);
+    return bar ? new QAccessibleWidget(bar, QAccessible::ToolBar) : nullptr;
+}
+
 } // namespace
 
 DataControl::~DataControl() = default;
@@ -103,6 +165,8 @@ QString DataControl::designText(const char* name) const
 
 QWidget* DataControl::create(QWidget* parent)
 {
+    static const bool accessible = (QAccessible::installFactory(barAsToolBar), true);
+    (void)accessible;
     auto* bar = new DataBar(parent);
     bar->caption->setText(design_.caption.value_or(name()));
     connect_ = design_.extra.count(QStringLiteral("Connect")) ? designText("Connect") : QStringLiteral("SQLite");
@@ -117,7 +181,7 @@ QWidget* DataControl::create(QWidget* parent)
     const Arrow arrows[] = {Arrow::First, Arrow::Previous, Arrow::Next, Arrow::Last};
     for (int i = 0; i < 4; ++i) {
         const Arrow a = arrows[i];
-        QObject::connect(bar->buttons[i], &QToolButton::clicked, bar, [this, a] { fire([this, a] { arrow(a); }); });
+        QObject::connect(bar->buttons[i], &QToolButton::clicked, bar, [this, a] { respond([this, a] { arrow(a); }); });
     }
     return bar;
 }

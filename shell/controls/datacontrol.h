@@ -18,9 +18,10 @@ class TextBox;
 // whose bound boxes were edited saves the edits first, by an arrow button or by a move of
 // the record set from code; only the fields of the boxes that changed are written, so a
 // record merely browsed is never written. A new record (AddNew) left with every bound box
-// empty is dropped. The arrows never leave the record set past either end. The control never
-// takes the keyboard focus. A database that may be written is opened as the user's own copy
-// where the user may not write the one in the program folder (see ownDataFile).
+// empty is dropped. The arrows never leave the record set past either end. The control is a
+// stop of the Tab round, and with the focus the arrow keys, Home and End move as its arrows
+// do. A database that may be written is opened as the user's own copy where the user may
+// not write the one in the program folder (see ownDataFile).
 class DataControl : public Control {
 public:
     using Control::Control;

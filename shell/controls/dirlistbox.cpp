@@ -69,7 +69,7 @@ void DirListBox::open(int row)
         target = (path_ == QLatin1String("/") ? QString() : path_) + QLatin1Char('/') + subfolders_[row - up.size()];
     else
         return;
-    fire([this, target] { setPath(target); });
+    respond([this, target] { setPath(target); });
 }
 
 QString DirListBox::path()
@@ -93,7 +93,7 @@ void DirListBox::setPath(const QString& path)
     }
     path_ = folder;
     rebuild(inside);
-    fireNested(onChange);
+    fireNested("Change", onChange);
 }
 
 int DirListBox::listCount()

@@ -39,7 +39,7 @@ QWidget* DriveListBox::create(QWidget* parent)
     c->beforePopup = [this] { fill(drive_); };
     QObject::connect(c, &QComboBox::activated, c, [this, c](int index) {
         const QString chosen = c->itemText(index);
-        fire([this, chosen] {
+        respond([this, chosen] {
             // A drive unmounted since the list was read is not ready.
             if (driveOf(chosen) != chosen || !readableFolder(chosen)) {
                 fill(drive_);
@@ -85,7 +85,7 @@ void DriveListBox::setDrive(const QString& path)
     const bool changed = chosen != drive_;
     fill(chosen);
     if (changed)
-        fireNested(onChange);
+        fireNested("Change", onChange);
 }
 
 int DriveListBox::listCount()

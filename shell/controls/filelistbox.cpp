@@ -16,7 +16,7 @@ QWidget* FileListBox::create(QWidget* parent)
     } catch (const RuntimeError&) {
         // The current folder cannot be read: the list starts empty.
     }
-    v->onChoose = [this](int) { fire(onClick); };
+    v->onChoose = [this](int) { fire("Click", onClick); };
     return v;
 }
 
@@ -128,7 +128,7 @@ void FileListBox::setListIndex(int index)
     if (index == v->currentRow())
         return;
     v->setCurrentRowQuietly(index);
-    fireNested(onClick);
+    fireNested("Click", onClick);
 }
 
 } // namespace shell

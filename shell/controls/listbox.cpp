@@ -12,18 +12,18 @@ QWidget* ListBox::create(QWidget* parent)
     switch (design_.multiSelect.value_or(0)) {
     case 1:
         l->setSelectionMode(QAbstractItemView::MultiSelection);
-        QObject::connect(l->selectionModel(), &QItemSelectionModel::selectionChanged, l, [this] { fire(onClick); });
+        QObject::connect(l->selectionModel(), &QItemSelectionModel::selectionChanged, l, [this] { fire("Click", onClick); });
         break;
     case 2:
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        QObject::connect(l->selectionModel(), &QItemSelectionModel::selectionChanged, l, [this] { fire(onClick); });
+        QObject::connect(l->selectionModel(), &QItemSelectionModel::selectionChanged, l, [this] { fire("Click", onClick); });
         break;
     default:
         l->setSelectionMode(QAbstractItemView::SingleSelection);
-        QObject::connect(l, &QListWidget::currentRowChanged, l, [this] { fire(onClick); });
+        QObject::connect(l, &QListWidget::currentRowChanged, l, [this] { fire("Click", onClick); });
         break;
     }
-    QObject::connect(l, &QListWidget::itemDoubleClicked, l, [this] { fire(onDblClick); });
+    QObject::connect(l, &QListWidget::itemDoubleClicked, l, [this] { fire("DblClick", onDblClick); });
     return l;
 }
 
@@ -115,7 +115,7 @@ void ListBox::setListIndex(int index)
         }
         l->viewport()->update();
     }
-    fireNested(onClick);
+    fireNested("Click", onClick);
 }
 
 bool ListBox::selected(int index)
@@ -144,7 +144,7 @@ void ListBox::setSelected(int index, bool on)
             l->item(index)->setSelected(on);
         l->viewport()->update();
     }
-    fireNested(onClick);
+    fireNested("Click", onClick);
 }
 
 int ListBox::selCount()

@@ -30,7 +30,7 @@ QWidget* OptionButton::create(QWidget* parent)
     QObject::connect(b, &QRadioButton::toggled, b, [this, b](bool on) {
         updateTabStops(b->parentWidget());
         if (on)
-            fire(onClick);
+            fire("Click", onClick);
     });
     updateTabStops(parent);
     return b;
@@ -66,7 +66,7 @@ void OptionButton::setValue(bool on)
     }
     updateTabStops(b->parentWidget());
     if (on)
-        fireNested(onClick);
+        fireNested("Click", onClick);
 }
 
 QString OptionButton::caption()

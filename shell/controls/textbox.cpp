@@ -17,7 +17,7 @@ QWidget* TextBox::create(QWidget* parent)
     e->setText(design_.text.value_or(name()));
     e->setCursorPosition(0);
     e->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(e, &QLineEdit::textEdited, e, [this] { fire(onChange); });
+    QObject::connect(e, &QLineEdit::textEdited, e, [this] { fire("Change", onChange); });
     return e;
 }
 
@@ -40,7 +40,7 @@ void TextBox::setText(const QString& text)
         e->setText(text);
     e->setCursorPosition(0);
     if (changed)
-        fireNested(onChange);
+        fireNested("Change", onChange);
 }
 
 Colour TextBox::backColor()

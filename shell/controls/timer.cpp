@@ -33,10 +33,13 @@ QWidget* Timer::create(QWidget* parent)
     // all when the timer was stopped meanwhile.
     QObject::connect(timer_, &QTimer::timeout, timer_, [this] {
         if (onTimer)
-            Program::current().dispatchTick(this, [this] {
-                if (timer_ && timer_->isActive() && onTimer)
-                    onTimer();
-            });
+            Program::current().dispatchTick(
+                this,
+                [this] {
+                    if (timer_ && timer_->isActive() && onTimer)
+                        onTimer();
+                },
+                procedure("Timer"));
     });
     manual().live.push_back(this);
     apply();
@@ -130,7 +133,7 @@ void Timer::advanceClock(int milliseconds)
             break;
         clock.now = next->due_;
         next->due_ += next->interval_;
-        next->fire(next->onTimer);
+        next->fire("Timer", next->onTimer);
     }
     clock.now = until;
 }

@@ -21,8 +21,8 @@ QWidget* VScrollBar::create(QWidget* parent)
     // A dragged thumb reports its value once, on release.
     s->setTracking(false);
     s->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(s, &QScrollBar::valueChanged, s, [this] { fire(onChange); });
-    QObject::connect(s, &QScrollBar::sliderMoved, s, [this] { fire(onScroll); });
+    QObject::connect(s, &QScrollBar::valueChanged, s, [this] { fire("Change", onChange); });
+    QObject::connect(s, &QScrollBar::sliderMoved, s, [this] { fire("Scroll", onScroll); });
     return s;
 }
 
@@ -45,7 +45,7 @@ void VScrollBar::setValue(int v)
         const QSignalBlocker block(s);
         s->setValue(v);
     }
-    fireNested(onChange);
+    fireNested("Change", onChange);
 }
 
 void VScrollBar::setRange(int min, int max)
@@ -61,7 +61,7 @@ void VScrollBar::setRange(int min, int max)
         s->setRange(min, std::max(min, max));
     }
     if (s->value() != before)
-        fireNested(onChange);
+        fireNested("Change", onChange);
 }
 
 int VScrollBar::min()

@@ -4,12 +4,17 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace shell::testing {
 
@@ -26,11 +31,11 @@ int ScriptedMessageBoxes::ask(const QString& prompt, int buttons, const QString&
     return (buttons & 7) == 4 ? vbYes : vbOK;
 }
 
-ProgramRun::ProgramRun(const QString& title, const std::function<void()>& startup)
+ProgramRun::ProgramRun(const QString& title, const std::function<void()>& startup, const QString& procedure)
     : program_(std::make_unique<Program>(title))
 {
     program_->setMessageBoxes(&boxes_);
-    program_->start(startup);
+    program_->start(startup, procedure);
     settle();
 }
 
@@ -84,6 +89,35 @@ void ProgramRun::click(const QString& name, int index)
 void ProgramRun::clickAt(QWidget* widget, QPoint at, Qt::MouseButton button)
 {
     QTest::mouseClick(widget, button, Qt::NoModifier, at);
+    settle();
+}
+
+void ProgramRun::clickTwice(QWidget* widget, QPoint first, QPoint second, int milliseconds)
+{
+    QWindow* window = widget->window()->windowHandle();
+    if (!window) {
+        ADD_FAILURE() << "the widget's window is not shown";
+        return;
+    }
+    const int interval = std::max(QTest::mouseDoubleClickInterval, QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    // QTest's own clock, so that these events and QTest's never go back in time; the first
+    // press comes too late to pair with any earlier one.
+    int now = QTest::lastMouseTimestamp + interval + 1;
+    const int held = std::clamp(milliseconds / 2, 1, 50);
+    const auto send = [&](QPoint at, Qt::MouseButtons buttons, QEvent::Type type, int time) {
+        const QPointF global = widget->mapToGlobal(QPointF(at));
+        qt_handleMouseEvent(window, window->mapFromGlobal(global), global, buttons,
+                            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, type, Qt::NoModifier, time);
+    };
+    const auto clickAt = [&](QPoint at, int time) {
+        send(at, Qt::NoButton, QEvent::MouseMove, time - 1);
+        send(at, Qt::LeftButton, QEvent::MouseButtonPress, time);
+        send(at, Qt::NoButton, QEvent::MouseButtonRelease, time + held);
+    };
+    clickAt(first, now);
+    now += milliseconds;
+    clickAt(second, now);
+    QTest::lastMouseTimestamp = now + held + interval;
     settle();
 }
 

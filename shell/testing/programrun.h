@@ -38,13 +38,16 @@ private:
 
 class ProgramRun {
 public:
-    ProgramRun(const QString& title, const std::function<void()>& startup);
+    // Starts the program with a start-up procedure (Main, unless named otherwise; empty for
+    // a start-up form, as startForm does).
+    ProgramRun(const QString& title, const std::function<void()>& startup,
+               const QString& procedure = QString::fromLatin1(startupProcedure));
     ~ProgramRun();
 
     template <class F>
     static std::unique_ptr<ProgramRun> startForm(const QString& title)
     {
-        return std::make_unique<ProgramRun>(title, [] { Program::current().form<F>().show(); });
+        return std::make_unique<ProgramRun>(title, [] { Program::current().form<F>().show(); }, QString());
     }
 
     Program& program() { return *program_; }
@@ -66,6 +69,12 @@ public:
 
     void click(const QString& name, int index = -1);
     void clickAt(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
+    // Two left clicks as a user's mouse makes them, the second press `milliseconds` after the
+    // first, at two points of the widget (the pointer moves from one to the other between
+    // them). Unlike clickAt they go through the window system with their own time stamps, so
+    // that Qt makes the second press a double-click wherever it would on screen: within the
+    // double-click interval and a few pixels of the first.
+    void clickTwice(QWidget* widget, QPoint first, QPoint second, int milliseconds);
     void type(const QString& name, const QString& text);
     void key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Lets waiting events run (paints, timers) for about the given time.

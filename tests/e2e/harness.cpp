@@ -592,6 +592,14 @@ void Window::click(int x, int y, int button) const {
     withPointer(*display_).run(Words{"xdotool"} + moveTo(geometry(), x, y) + Words{"click", std::to_string(button)});
 }
 
+void Window::clickTwice(QPoint first, QPoint second, int milliseconds) const {
+    // One xdotool run, so that no process start falls between the clicks.
+    const Rect g = geometry();
+    display_->run(Words{"xdotool"} + moveTo(g, first.x(), first.y()) +
+                  Words{"click", "1", "sleep", std::to_string(milliseconds / 1000.0)} + moveTo(g, second.x(), second.y()) +
+                  Words{"click", "1"});
+}
+
 void Window::press(int x, int y, int button) const {
     withPointer(*display_).run(Words{"xdotool"} + moveTo(geometry(), x, y) + Words{"mousedown", std::to_string(button)});
 }
@@ -766,6 +774,8 @@ void Window::close() const {
         std::cerr << "[e2e] close of window " << id_ << " unanswered, asking again\n";
     }
 }
+
+void Window::destroy() const { display_->run({"xdotool", "windowclose", std::to_string(id_)}); }
 
 // --- App -----------------------------------------------------------------------------------------
 

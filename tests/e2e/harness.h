@@ -195,6 +195,10 @@ public:
     // The mouse goes to the point through the X server, so whatever covers it gets the click,
     // as it would for a user.
     void click(int x, int y, int button = 1) const;
+    // Two left clicks in one go, about `milliseconds` from press to press, the pointer moving
+    // from the first point to the second between them: quick enough to fall within the
+    // double-click interval (400 ms) where the two lie a few pixels apart.
+    void clickTwice(QPoint first, QPoint second, int milliseconds) const;
     void press(int x, int y, int button = 1) const;
     void release(int x, int y, int button = 1) const;
     void drag(int fromX, int fromY, int toX, int toY, int button = 1) const;
@@ -224,6 +228,9 @@ public:
     // (WM_DELETE_WINDOW); asks again while the window stays, at most five times. A program that
     // keeps its window (it asks first, say) answers with its own window meanwhile.
     void close() const;
+    // Destroys the window from another client (XDestroyWindow, as `xdotool windowclose` or a
+    // session tool does): the program is not asked, the window is simply gone.
+    void destroy() const;
 
 private:
     const Display* display_;

@@ -11,6 +11,9 @@
 // backslash still has its files.
 #include <harness.h>
 
+#include "../../shell/testing/officeprobe.h"
+
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +27,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+namespace office = shell::testing::office;
 
 namespace {
 
@@ -174,12 +178,26 @@ TEST_P(DataFiles, ABadDataFileIsARunTimeErrorAndStatusOne)
     const fs::path folder = programFolder(dir.path() / "bin", *c.row);
     spoil(folder / c.file, c.fault.fault);
 
-    e2e::App app(display(), (folder / c.row->program).string());
+    // A program that starts the office gets a temporary folder of its own, to see that the
+    // office leaves nothing there, nor in the home folder, when the program ends by the error.
+    const bool office = !c.row->helpers.empty();
+    e2e::TempDir tmp("formsuite-hostile-tmp");
+    e2e::AppOptions options;
+    if (office)
+        options.env["TMPDIR"] = tmp.path().string();
+    e2e::App app(display(), (folder / c.row->program).string(), options);
     // The error box carries the program's title. A picture is refused at once; a workbook is
     // first handed to the spreadsheet office, which takes seconds to start on a loaded machine.
     e2e::Window box = app.waitForWindow(c.row->program, c.row->kind == Kind::Picture ? 10000 : 30000);
     box.key("Return");
     EXPECT_EQ(app.waitForExit(5000), 1);
+
+    if (office) {
+        namespace probe = shell::testing::office;
+        EXPECT_TRUE(e2e::waitUntil([&] { return probe::entriesOf(tmp.path().string()).empty(); }, 10000))
+            << "left in the temporary folder: " << probe::entriesOf(tmp.path().string()).size() << " entries";
+        EXPECT_EQ(probe::entriesOf(app.home().string(), probe::kAutolaunchedBus), std::vector<std::string>{});
+    }
 
     const std::string out = app.output();
     std::smatch m;
@@ -329,5 +347,57 @@ TEST(ProgramFolder, ANameThatIsNotUtf8AndHoldsABackslashStillHoldsTheFiles)
         }
         w.close();
         EXPECT_EQ(app.waitForExit(), 0) << app.output();
+    }
+}
+
+// Another client destroys a program's window (xdotool windowclose, a session tool): the form is
+// gone as if closed, without a question that could not keep it, and with it the last form the
+// program ends with status 0, whatever it was doing, leaving nothing behind: no process of its
+// group, and for sheetlink neither the office's helper nor the office.
+TEST(DestroyedWindow, TheProgramEndsWithStatusZeroAndLeavesNothing)
+{
+    E2E_SKIP_UNLESS_READY(display());
+    struct Case {
+        const char* program;
+        const char* window;
+        const char* before; // what the user does first: "box" opens pressme's message box
+    } cases[] = {
+        {"pressme", "Form1", ""},                       // waiting for input
+        {"pressme", "Form1", "box"},                    // its message box open, waiting for OK
+        {"formsample", "Пример формы", ""},             // Unload would ask whether to close
+        {"linesaver", "Form1", ""},                     // drawing in a loop inside Initialize
+        {"sheetlink", "Элемент управления OLE", ""},    // the office running for its links
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.before);
+        if (!built(c.program))
+            continue;
+        // No session bus to autolaunch: the bus daemon's launcher would stay in the group.
+        e2e::TempDir dir("formsuite-destroyed");
+        e2e::AppOptions options;
+        options.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (dir.path() / "no-bus").string();
+        e2e::App app(display(), c.program, options);
+        e2e::Window w = app.waitForWindow(c.window, 60000);
+        if (std::string(c.before) == "box") {
+            w.key("space");
+            app.waitForWindow("pressme");
+        }
+        const auto helpers = office::childrenOf(app.pid(), "calcagent");
+        const auto offices = helpers.empty() ? std::vector<pid_t>{} : office::childrenOf(helpers[0], "soffice.bin");
+        const std::string folder = offices.empty() ? std::string() : office::folderOf(offices[0]);
+        EXPECT_EQ(helpers.size(), std::string(c.program) == "sheetlink" ? 1u : 0u);
+        EXPECT_EQ(offices.size(), helpers.size());
+
+        w.destroy();
+        if (!e2e::waitUntil([&] { return !app.running(); }, 5000)) {
+            ADD_FAILURE() << "still running without its window";
+            continue;
+        }
+        EXPECT_EQ(app.waitForExit(), 0) << app.output();
+        std::vector<pid_t> started = helpers;
+        started.insert(started.end(), offices.begin(), offices.end());
+        EXPECT_TRUE(office::allGone(started, folder, 10000)) << "the office or its folder outlived the program";
+        EXPECT_TRUE(e2e::waitUntil([&] { return ::kill(-app.pid(), 0) != 0; })) << "a process of its group is left";
+        EXPECT_EQ(app.output().find("XCB error"), std::string::npos) << app.output();
     }
 }

@@ -169,7 +169,7 @@ ROW(filemanager, "Drive1", "Dir1", "File1", "Text1", "Command1", "Command2", "Co
 #endif
 #ifdef WITH_students
 #include "programs/files/students/Form1.h"
-ROW(students, "Text1", "Text2", "Text3", "Text4", "Command1", "Command2", "Command3", "Command4", "Text5");
+ROW(students, "Text1", "Text2", "Text3", "Text4", "Command1", "Command2", "Command3", "Command4", "Text5", "Data1");
 #endif
 #ifdef WITH_fifteen
 #include "programs/games/fifteen/Form1.h"

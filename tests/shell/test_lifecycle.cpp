@@ -247,7 +247,7 @@ TEST_F(Lifecycle, ARunTimeErrorIsReportedAndEndsTheProgramWithStatusOne)
     run->key(run->control("Text1").widget(), Qt::Key_Return); // Enter clicks the default button
     ASSERT_EQ(run->boxes().shown.size(), 1u);
     EXPECT_EQ(run->boxes().shown[0].title, "looping");
-    EXPECT_EQ(run->boxes().shown[0].prompt, "Ошибка 13: несоответствие типов");
+    EXPECT_EQ(run->boxes().shown[0].prompt.section(QLatin1Char('\n'), 0, 0), "Ошибка 13: несоответствие типов");
     EXPECT_EQ(g_log, (Log{"Click"})); // no Unload, no Terminate
     EXPECT_TRUE(run->ended());
     EXPECT_EQ(run->exitCode(), 1);

@@ -4,6 +4,7 @@
 
 #include <shell.h>
 #include <testing/programrun.h>
+#include <testing/support.h>
 
 #include <QTest>
 #include <QWindow>
@@ -82,4 +83,70 @@ TEST(MouseRouting, TheObjectUnderThePointerGetsTheMoveInItsOwnCoordinates)
     EXPECT_EQ(f.seen.back().who, "Image1");
     EXPECT_NEAR(f.seen.back().x, 39 * 100.0 / f.pixels().width(), 1e-3);
     EXPECT_NEAR(f.seen.back().y, 64 * 50.0 / f.pixels().height(), 1e-3);
+}
+
+namespace {
+
+// Every press, release and click of the form, an image, a label and a button, in order.
+class Clicks : public Form {
+public:
+    Clicks() : Form("Form1")
+    {
+        design(4680, 3195).caption("Clicks");
+        Image1.design(480, 360, 1050, 1440);
+        Label1.design(480, 2160, 2175, 375).caption("Label1");
+        Command1.design(2880, 360, 1200, 495).caption("Command1");
+        watch("Form1", onMouseDown, onMouseUp, onClick, onDblClick);
+        watch("Image1", Image1.onMouseDown, Image1.onMouseUp, Image1.onClick, Image1.onDblClick);
+        Label1.onClick = [this] { log.push_back("Label1.Click"); };
+        Command1.onClick = [this] { log.push_back("Command1.Click"); };
+    }
+    Image Image1{*this, "Image1"};
+    Label Label1{*this, "Label1"};
+    CommandButton Command1{*this, "Command1"};
+    QStringList log;
+
+private:
+    void watch(const QString& who, MouseHandler& down, MouseHandler& up, std::function<void()>& click,
+               std::function<void()>& dblClick)
+    {
+        down = [this, who](int16_t, int16_t, float, float) { log.push_back(who + ".MouseDown"); };
+        up = [this, who](int16_t, int16_t, float, float) { log.push_back(who + ".MouseUp"); };
+        click = [this, who] { log.push_back(who + ".Click"); };
+        dblClick = [this, who] { log.push_back(who + ".DblClick"); };
+    }
+};
+
+} // namespace
+
+TEST(MouseRouting, ASecondPressSoonAfterTheFirstIsAPressAndItsReleaseAClick)
+{
+    auto run = ProgramRun::startForm<Clicks>("clicks");
+    Clicks& f = run->form<Clicks>();
+    // The image covers pixels 32 to 101 across and 24 to 119 down, the label 32 to 176 across
+    // and 144 to 168 down, the button 192 to 271 across and 24 to 56 down.
+    const char* formTwice = "Form1.MouseDown Form1.MouseUp Form1.Click Form1.MouseDown Form1.DblClick Form1.MouseUp Form1.Click";
+    const char* formClicks = "Form1.MouseDown Form1.MouseUp Form1.Click Form1.MouseDown Form1.MouseUp Form1.Click";
+    struct Case {
+        const char* what;
+        QPoint first, second;
+        int apart;
+        const char* log;
+    } cases[] = {
+        {"the form, 250 ms apart", QPoint(250, 150), QPoint(250, 150), 250, formTwice},
+        {"the form, past the interval", QPoint(250, 150), QPoint(250, 150), 450, formClicks},
+        {"the form, too far from the first", QPoint(250, 150), QPoint(260, 150), 100, formClicks},
+        {"an image, 150 ms apart", QPoint(50, 50), QPoint(50, 50), 150,
+         "Image1.MouseDown Image1.MouseUp Image1.Click Image1.MouseDown Image1.DblClick Image1.MouseUp Image1.Click"},
+        {"the image, then the form two pixels right of it", QPoint(100, 50), QPoint(102, 50), 150,
+         "Image1.MouseDown Image1.MouseUp Image1.Click Form1.MouseDown Form1.DblClick Form1.MouseUp Form1.Click"},
+        {"a label", QPoint(60, 150), QPoint(60, 150), 150, "Label1.Click Label1.Click"},
+        {"a button", QPoint(230, 40), QPoint(230, 40), 150, "Command1.Click Command1.Click"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.log.clear();
+        run->clickTwice(run->window(), c.first, c.second, c.apart);
+        EXPECT_EQ(f.log.join(' '), QString(c.log));
+    }
 }

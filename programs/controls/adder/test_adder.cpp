@@ -75,28 +75,35 @@ TEST_F(Adder, TabGoesFromText1ToText2ToTheButtonPassingOverTheSumBox)
 
 TEST_F(Adder, TermsAreReadInTheUsersLocaleAndBadOnesEndTheProgram)
 {
+    // The error box names the error, the handler and the term that is not a number.
+    const auto notANumber = [](const char* text) {
+        return QString("Ошибка 13: несоответствие типов\nв процедуре Command1_Click\nтекст «%1» не является числом")
+            .arg(QString::fromUtf8(text));
+    };
+    const QString empty = "Ошибка 13: несоответствие типов\nв процедуре Command1_Click\nпустой текст не является числом";
+    const QString overflow = "Ошибка 6: переполнение\nв процедуре Command1_Click";
     struct Case {
         const char* locale;
         const char* a;
         const char* b;
-        const char* sum; // or nullptr where the program ends with the error below
-        int error;
+        const char* sum; // or nullptr where the program ends with the error box below
+        QString box;
     } cases[] = {
-        {"ru_RU.UTF-8", "2", "3", "5", 0},
-        {"ru_RU.UTF-8", "-1,5", "1,5", "0", 0},
-        {"ru_RU.UTF-8", "0,1", "0,2", "0,3", 0},
-        {"ru_RU.UTF-8", "  2,5 ", " 1  ", "3,5", 0},
-        {"ru_RU.UTF-8", "1E3", "-0,5", "999,5", 0},
-        {"ru_RU.UTF-8", "2.5", "1", nullptr, 13}, // a point is no separator here
-        {"ru_RU.UTF-8", "", "", nullptr, 13},     // OK right after start
-        {"ru_RU.UTF-8", "1", "", nullptr, 13},
-        {"ru_RU.UTF-8", "12a", "3", nullptr, 13},
-        {"ru_RU.UTF-8", "1E308", "1E308", nullptr, 6},
-        {"C", "0.1", "0.2", "0.3", 0},
-        {"C", " -7 ", "2.25", "-4.75", 0},
-        {"C", "2,5", "1", nullptr, 13}, // a comma is no separator here
-        {"C", "abc", "1", nullptr, 13},
-        {"C", "1E308", "1E308", nullptr, 6},
+        {"ru_RU.UTF-8", "2", "3", "5", {}},
+        {"ru_RU.UTF-8", "-1,5", "1,5", "0", {}},
+        {"ru_RU.UTF-8", "0,1", "0,2", "0,3", {}},
+        {"ru_RU.UTF-8", "  2,5 ", " 1  ", "3,5", {}},
+        {"ru_RU.UTF-8", "1E3", "-0,5", "999,5", {}},
+        {"ru_RU.UTF-8", "2.5", "1", nullptr, notANumber("2.5")}, // a point is no separator here
+        {"ru_RU.UTF-8", "", "", nullptr, empty},                 // OK right after start
+        {"ru_RU.UTF-8", "1", "", nullptr, empty},
+        {"ru_RU.UTF-8", "12a", "3", nullptr, notANumber("12a")},
+        {"ru_RU.UTF-8", "1E308", "1E308", nullptr, overflow},
+        {"C", "0.1", "0.2", "0.3", {}},
+        {"C", " -7 ", "2.25", "-4.75", {}},
+        {"C", "2,5", "1", nullptr, notANumber("2,5")}, // a comma is no separator here
+        {"C", "abc", "1", nullptr, notANumber("abc")},
+        {"C", "1E308", "1E308", nullptr, overflow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + ": \"" + c.a + "\" + \"" + c.b + "\"");
@@ -115,8 +122,7 @@ TEST_F(Adder, TermsAreReadInTheUsersLocaleAndBadOnesEndTheProgram)
             EXPECT_EQ(run->exitCode(), 1);
             ASSERT_EQ(run->boxes().shown.size(), 1u);
             EXPECT_EQ(run->boxes().shown[0].title, "adder");
-            EXPECT_TRUE(run->boxes().shown[0].prompt.startsWith(QString("Ошибка %1:").arg(c.error)))
-                << run->boxes().shown[0].prompt.toStdString();
+            EXPECT_EQ(run->boxes().shown[0].prompt, c.box);
         }
     }
 }

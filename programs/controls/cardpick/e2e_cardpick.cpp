@@ -88,3 +88,31 @@ TEST(CardPickEndToEnd, HoverNamesACardAndAClickChoosesIt)
     w.close();
     EXPECT_EQ(app.waitForExit(), 0);
 }
+
+TEST(CardPickEndToEnd, TheTenClickedRightAfterTheSevenIsChosen)
+{
+    e2e::Display display;
+    E2E_SKIP_UNLESS_READY(display);
+    e2e::App app(display, "cardpick");
+    e2e::Window w = app.waitForWindow("Выбор игральной карты");
+    ASSERT_TRUE(e2e::waitUntil([&] { return e2e::pixelCount(w.screenshot(), qRgb(255, 255, 0), Hand) > 150; }));
+    const auto line = [&] { return w.screenshot().copy(Label2); };
+
+    // What the lower line shows for the ten, and then for the king.
+    w.click(Ten.x(), Ten.y());
+    QImage ten;
+    ASSERT_TRUE(e2e::waitUntil([&] {
+        ten = line();
+        return e2e::darkPixels(ten) > 20;
+    }));
+    w.click(King.x(), King.y());
+    ASSERT_TRUE(e2e::waitUntil([&] { return line() != ten && e2e::darkPixels(line()) > 20; }));
+
+    // The seven's right edge, then 150 ms later the ten's left edge four pixels further on:
+    // the second press falls within the double-click interval, and is still a click.
+    w.clickTwice(QPoint(45, 60), QPoint(49, 60), 150);
+    EXPECT_TRUE(e2e::waitUntil([&] { return line() == ten; })) << "the ten's click was lost";
+
+    w.close();
+    EXPECT_EQ(app.waitForExit(), 0);
+}

@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include <testing/programrun.h>
+#include <testing/support.h>
 
 #include <QFile>
 #include <QLabel>
@@ -181,6 +182,27 @@ TEST(CardPick, AClickWritesTheChosenCardWhichHoveringNeverChanges)
         EXPECT_EQ(label(*run, "Label1"), "");
     }
     EXPECT_TRUE(run->boxes().shown.empty());
+}
+
+TEST(CardPick, ACardClickedSoonAfterAnotherIsChosen)
+{
+    auto run = start();
+    // Within the double-click interval and a few pixels: the seven's right edge and the ten's
+    // left one, either way round; and one card twice.
+    const QPoint seven(45, 60), ten(49, 60);
+    struct Case {
+        QPoint first, second;
+        const char* chosen;
+    } cases[] = {
+        {seven, ten, "Выбрана десятка червей"},
+        {ten, seven, "Выбрана семерка червей"},
+        {ten, ten, "Выбрана десятка червей"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        run->clickTwice(run->window(), c.first, c.second, 150);
+        EXPECT_EQ(label(*run, "Label2"), QString::fromUtf8(c.chosen));
+    }
 }
 
 TEST(CardPick, TheHandIsReadFromTheControlsAtTheTimeOfTheMove)

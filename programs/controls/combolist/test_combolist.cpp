@@ -104,6 +104,45 @@ TEST_F(ComboList, EnterInTheFieldAddsItsTextThroughTheDefaultButton)
     EXPECT_EQ(items(), numbers(1, 30) << "abc" << "abc");
 }
 
+TEST_F(ComboList, AddStaysTheDefaultButtonAfterTheFocusHasBeenOnIt)
+{
+    // How «Добавить» looks with its default mark, the field having the focus.
+    const auto look = [&] { return button("Command1")->grab().toImage(); };
+    const QImage marked = look();
+
+    // Clicked once: its own click adds, and then Enter in the field still does.
+    run->click("Command1");
+    EXPECT_TRUE(button("Command1")->hasFocus());
+    typeInField("abc");
+    run->key(combo()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(items(), numbers(1, 30) << "Combo1" << "abc");
+
+    // A Tab round through the three buttons and back to the field.
+    const auto tab = [&] { run->key(QApplication::focusWidget(), Qt::Key_Tab); };
+    for (int i = 0; i < 4; ++i)
+        tab();
+    ASSERT_TRUE(combo()->lineEdit()->hasFocus());
+    typeInField("def");
+    run->key(combo()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(items(), numbers(1, 30) << "Combo1" << "abc" << "def");
+    EXPECT_TRUE(run->form<combolist::Form1>().Command1.isDefault());
+    EXPECT_EQ(look(), marked) << "the default mark is gone";
+
+    // A focused button takes its own Enter: «Очистить» empties list and field, and adds
+    // nothing; Enter in the field then adds the empty text.
+    for (int i = 0; i < 3; ++i)
+        tab();
+    ASSERT_TRUE(button("Command3")->hasFocus());
+    EXPECT_NE(look(), marked) << "the mark stays on «Добавить» while Enter clicks «Очистить»";
+    run->key(button("Command3"), Qt::Key_Return);
+    EXPECT_TRUE(items().isEmpty());
+    tab();
+    ASSERT_TRUE(combo()->lineEdit()->hasFocus());
+    run->key(combo()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(items(), QStringList{""});
+    EXPECT_TRUE(run->boxes().shown.empty());
+}
+
 TEST_F(ComboList, RemovingTheChosenItemClosesTheGap)
 {
     choose(4);

@@ -234,7 +234,7 @@ TEST_F(CircleDraw, PressPast32767TwipsEndsWithTheOverflowError)
         if (c.overflows) {
             EXPECT_EQ(run->exitCode(), 1);
             ASSERT_EQ(run->boxes().shown.size(), 1u);
-            EXPECT_EQ(run->boxes().shown[0].prompt, "Ошибка 6: переполнение");
+            EXPECT_EQ(run->boxes().shown[0].prompt, "Ошибка 6: переполнение\nв процедуре Form_MouseDown") << run->boxes().shown[0].prompt.toStdString();
             EXPECT_EQ(run->boxes().shown[0].title, "circledraw");
         } else {
             EXPECT_EQ(form().CenterX, 32767);

@@ -58,6 +58,16 @@ QImage steady(const e2e::Window& w, const QRect& area)
     return shown;
 }
 
+// Copies the program and its database into the folder; the program's path there.
+std::string copyInto(const e2e::TempDir& folder)
+{
+    const fs::path bin = std::getenv("FORMSUITE_BIN_DIR");
+    fs::copy_file(bin / "students", folder.path() / "students");
+    fs::copy_file(bin / "СТУДЕНТЫ.db", folder.path() / "СТУДЕНТЫ.db");
+    fs::permissions(folder.path() / "СТУДЕНТЫ.db", fs::perms::owner_read | fs::perms::owner_write);
+    return (folder.path() / "students").string();
+}
+
 } // namespace
 
 TEST(StudentsOnScreen, ARecordAddedInTheWindowIsFoundAgainAfterARestart)
@@ -66,11 +76,7 @@ TEST(StudentsOnScreen, ARecordAddedInTheWindowIsFoundAgainAfterARestart)
     E2E_SKIP_UNLESS_READY(display);
     // The program and a copy of its database in a folder of their own.
     e2e::TempDir folder("students-e2e");
-    const fs::path bin = std::getenv("FORMSUITE_BIN_DIR");
-    fs::copy_file(bin / "students", folder.path() / "students");
-    fs::copy_file(bin / "СТУДЕНТЫ.db", folder.path() / "СТУДЕНТЫ.db");
-    fs::permissions(folder.path() / "СТУДЕНТЫ.db", fs::perms::owner_read | fs::perms::owner_write);
-    const std::string program = (folder.path() / "students").string();
+    const std::string program = copyInto(folder);
 
     {
         e2e::App app(display, program);
@@ -155,6 +161,38 @@ TEST(StudentsInstalled, DISABLED_AnOrdinaryUserSavesIntoTheirOwnCopy)
     e2e::App app(display, installed, options);
     e2e::Window w = app.waitForWindow(kTitle);
     EXPECT_TRUE(e2e::waitUntil([&] { return w.screenshot().copy(kGroupBox) == edited; }));
+    w.close();
+    EXPECT_EQ(app.waitForExit(), 0);
+}
+
+TEST(StudentsOnScreen, TheRecordsAreBrowsedByKeyboardFromTheDataControl)
+{
+    e2e::Display display;
+    E2E_SKIP_UNLESS_READY(display);
+    e2e::TempDir folder("students-e2e");
+    e2e::App app(display, copyInto(folder));
+    e2e::Window w = app.waitForWindow(kTitle);
+    // The inside of the data control's caption, between its arrows.
+    const QRect caption(8 + 50 + 3, 200 + 3, 173 - 6, 25 - 6);
+    ASSERT_TRUE(e2e::waitUntil([&] { return e2e::darkPixels(w.screenshot(), kSurnameBox) > 0; }));
+    EXPECT_EQ(e2e::darkPixels(w.screenshot(), caption), 0);
+
+    // Shift+Tab from the surname box goes back round to the data control, which marks its focus.
+    w.key("shift+Tab");
+    ASSERT_TRUE(e2e::waitUntil([&] { return e2e::darkPixels(w.screenshot(), caption) > 50; })) << "no focus mark";
+    const auto surname = [&] { return w.screenshot().copy(kSurnameBox); };
+    const QImage first = surname();
+    w.key("Right");
+    QImage second;
+    ASSERT_TRUE(e2e::waitUntil([&] {
+        second = surname();
+        return second != first;
+    })) << "Right did not move on";
+    w.key("End");
+    EXPECT_TRUE(e2e::waitUntil([&] { return surname() != second && surname() != first; })) << "End did not move";
+    w.key("Home");
+    EXPECT_TRUE(e2e::waitUntil([&] { return surname() == first; })) << "Home did not come back";
+    EXPECT_EQ(app.windows().size(), 1u);
     w.close();
     EXPECT_EQ(app.waitForExit(), 0);
 }

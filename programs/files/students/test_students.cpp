@@ -163,10 +163,10 @@ TEST_F(Students, StartsOnTheFirstRecordWithTheLoadTexts)
     EXPECT_EQ(shown(), kFirst);
     EXPECT_EQ(rows().size(), 12u);
 
-    // Tab order: the four bound boxes, the four buttons, the search box; never the data control.
-    const char* order[] = {"Text1", "Text2", "Text3", "Text4", "Command1", "Command2", "Command3", "Command4", "Text5", "Text1"};
+    // Tab order: the four bound boxes, the four buttons, the search box, the data control.
+    const char* order[] = {"Text1", "Text2", "Text3", "Text4", "Command1", "Command2", "Command3", "Command4", "Text5", "Data1", "Text1"};
     EXPECT_TRUE(run->input("Text1")->hasFocus());
-    for (int i = 1; i < 10; ++i) {
+    for (int i = 1; i < 11; ++i) {
         run->key(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_TRUE(run->input(order[i])->hasFocus()) << order[i];
     }
@@ -189,6 +189,57 @@ TEST_F(Students, ArrowsBrowseAndStopAtEitherEnd)
     EXPECT_EQ(shown(), kFirst);
     EXPECT_TRUE(run->boxes().shown.empty());
     EXPECT_EQ(rows().size(), 12u);
+}
+
+TEST_F(Students, TheDataControlTakesTheFocusInTheTabRoundAndItsKeysBrowse)
+{
+    start();
+    QWidget* bar = run->control("Data1").widget();
+    auto* caption = bar->findChild<QLabel*>("caption");
+    // The caption is empty: inside its sunken frame nothing is drawn until the focus comes.
+    const auto mark = [&] {
+        const QImage shown = caption->grab().toImage();
+        int dark = 0;
+        for (int y = 2; y < shown.height() - 2; ++y)
+            for (int x = 2; x < shown.width() - 2; ++x)
+                dark += qGray(shown.pixel(x, y)) < 100;
+        return dark;
+    };
+    EXPECT_EQ(mark(), 0);
+    edit("Text5")->setFocus(Qt::OtherFocusReason);
+    run->key(edit("Text5"), Qt::Key_Tab);
+    ASSERT_TRUE(bar->hasFocus());
+    EXPECT_GT(mark(), 2 * caption->width() / 3) << "no focus mark";
+
+    struct Step {
+        Qt::Key key;
+        const char* surname;
+    } steps[] = {
+        {Qt::Key_Right, "Петрова"},  {Qt::Key_End, "Морозова"}, {Qt::Key_Right, "Морозова"},
+        {Qt::Key_Down, "Морозова"},  {Qt::Key_Left, "Фёдоров"}, {Qt::Key_Up, "Новикова"},
+        {Qt::Key_Home, "Иванов"},    {Qt::Key_Up, "Иванов"},    {Qt::Key_Down, "Петрова"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.surname);
+        run->key(bar, s.key);
+        EXPECT_EQ(edit("Text1")->text(), s.surname);
+        EXPECT_TRUE(bar->hasFocus());
+    }
+    // An edit is saved on leaving the record by key as well.
+    retype("Text4", "3");
+    run->key(edit("Text4"), Qt::Key_Tab);
+    for (int i = 0; i < 5; ++i)
+        run->key(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(bar->hasFocus());
+    run->key(bar, Qt::Key_Home);
+    EXPECT_EQ(shown(), kFirst);
+    EXPECT_EQ(rows()[1], (Row{"Петрова", "ИВТ-11", "Физика", "3"}));
+
+    // Shift+Tab leaves it for the search box, and the mark goes.
+    run->key(bar, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(edit("Text5")->hasFocus());
+    EXPECT_EQ(mark(), 0);
+    EXPECT_TRUE(run->boxes().shown.empty());
 }
 
 // A search leaves a new record that nobody filled in: the record before it is current again,

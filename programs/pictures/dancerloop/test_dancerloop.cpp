@@ -132,6 +132,12 @@ TEST(DancerLoop, AClickOnTheBoxStartsNothingAndTwoClicksDanceTwice)
     clickForm(*run);
     run->settle(10);
     EXPECT_EQ(log.frames, danceOrder(2));
+
+    // Two clicks 250 ms apart, within the double-click interval: the second dances as well.
+    log.frames.clear();
+    run->clickTwice(run->window(), QPoint(260, 100), QPoint(260, 100), 250);
+    run->settle(10);
+    EXPECT_EQ(log.frames, danceOrder(2));
 }
 
 TEST(DancerLoop, FramesAreReadOnlyAtLoad)
