@@ -697,6 +697,15 @@ TEST(GalleryTrace, FoldsBurstsNestsDoEventsAndDecodesArguments)
          "2.0\t0\treturn\tForm1\t-\t-\tUnload\tForm_Unload\tCancel=1 ms=1\n",
          "1.0  Form1 Unload → Form_Unload  Cancel=1  (1 мс)\n"
          "    1.5  MsgBox «a\tb\nc\r%zz%» ждёт ответа\n"},
+        {"a screensaver's loop of DoEvents that let nothing run is one entry",
+         "1.0\t0\tevent\tForm1\t-\t-\tLoad\tForm_Load\t\n"
+         "2.0\t1\tstep\tForm1\t-\t-\tDoEvents\t-\t\n2.1\t1\tstep\tForm1\t-\t-\tDoEventsEnd\t-\t\n"
+         "3.0\t1\tstep\tForm1\t-\t-\tDoEvents\t-\t\n3.1\t1\tstep\tForm1\t-\t-\tDoEventsEnd\t-\t\n"
+         "4.0\t1\tstep\tForm1\t-\t-\tDoEvents\t-\t\n"
+         "4.1\t1\tevent\tForm1\t-\t-\tKeyDown\tForm_KeyDown\tKeyCode=65 Shift=0\n",
+         "1.0  Form1 Load → Form_Load  ▶ выполняется\n"
+         "    2.0  DoEvents: ожидающие события  ×3\n"
+         "        4.1  Form1 KeyDown → Form_KeyDown  KeyCode=65 Shift=0  ▶ выполняется\n"},
         {"what is not a record is passed over",
          "garbage\n1.0\t0\tevent\tForm1\n\tx\ty\n1.0\tminus\tstep\tForm1\t-\t-\tShow\t-\t\n1.0\t0\tstrange\tForm1\t-\t-\tShow\t-\t\n"
          "2.0\t0\tstep\tForm1\t-\t-\tShow\t-\t\n",
@@ -723,6 +732,31 @@ TEST(GalleryTrace, ReadsLinesAsTheyComeAndDropsATornLastLine)
     // Another format's trace is said, not read wrongly.
     EXPECT_EQ(logOf("formsuite-trace\t2\tpressme\t1\n1.0\t0\tstep\tForm1\t-\t-\tShow\t-\t\n"),
               "Журнал событий в неизвестном формате (версия 2)\n");
+}
+
+// A long run keeps the latest entries, at the top and inside a handler that is still running.
+TEST(GalleryTrace, KeepsTheLatestEntriesOfALongRun)
+{
+    const auto clicks = [](int depth) {
+        QByteArray lines;
+        for (int i = 1; i <= gallery::TraceModel::mostEntries + 10; ++i)
+            lines += QByteArray::number(i) + ".0\t" + QByteArray::number(depth) + "\tunanswered\tForm1\tCommand"
+                     + QByteArray::number(i % 7) + "\t-\tClick\t-\t\n";
+        return lines;
+    };
+    gallery::TraceModel top;
+    top.feed(clicks(0));
+    ASSERT_EQ(top.rowCount(), gallery::TraceModel::mostEntries);
+    EXPECT_TRUE(top.item(0)->text().startsWith("11.0  ")) << top.item(0)->text().toStdString();
+    EXPECT_TRUE(top.item(top.rowCount() - 1)->text().startsWith("5010.0  "));
+
+    gallery::TraceModel inside;
+    inside.feed("0.0\t0\tevent\tForm1\t-\t-\tLoad\tForm_Load\t\n" + clicks(1));
+    ASSERT_EQ(inside.rowCount(), 1);
+    const QStandardItem* load = inside.item(0);
+    EXPECT_TRUE(load->data(gallery::TraceModel::RunningRole).toBool());
+    ASSERT_EQ(load->rowCount(), gallery::TraceModel::mostEntries);
+    EXPECT_TRUE(load->child(0)->text().startsWith("11.0  ")) << load->child(0)->text().toStdString();
 }
 
 TEST(GalleryTrace, APausedLogShowsWhatCameOnceItGoesOnAndAClearedOneStartsAfresh)

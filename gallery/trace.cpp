@@ -273,8 +273,10 @@ void TraceModel::apply(const TraceRecord& r)
     const bool event = r.kind == QLatin1String("event");
     const QString key = r.kind + u'\t' + who(r) + u'\t' + r.name + u'\t' + r.handler;
 
-    // The same event again, right after the last one had ended: one entry counts them.
-    if (r.kind != QLatin1String("step") && folds(r.name) && parent->rowCount() > 0) {
+    // The same event again, right after the last one had ended: one entry counts them. So does
+    // a DoEvents in a loop that let nothing run.
+    const bool doEvents = r.kind == QLatin1String("step") && r.name == QLatin1String("DoEvents");
+    if (((r.kind != QLatin1String("step") && folds(r.name)) || doEvents) && parent->rowCount() > 0) {
         QStandardItem* last = parent->child(parent->rowCount() - 1);
         if (last->data(KeyRole).toString() == key && !last->data(RunningRole).toBool() && !last->hasChildren()) {
             last->setData(last->data(CountRole).toInt() + 1, CountRole);
@@ -282,6 +284,8 @@ void TraceModel::apply(const TraceRecord& r)
             last->setData(event, RunningRole);
             if (event)
                 open_.push_back({last, r.depth, r.depth + 1, false});
+            else if (doEvents)
+                open_.push_back({last, r.depth, r.depth, true});
             refresh(last);
             return;
         }
@@ -309,9 +313,31 @@ void TraceModel::apply(const TraceRecord& r)
     parent->appendRow(item);
     if (event)
         open_.push_back({item, r.depth, r.depth + 1, false});
-    else if (r.kind == QLatin1String("step") && r.name == QLatin1String("DoEvents"))
+    else if (doEvents)
         open_.push_back({item, r.depth, r.depth, true});
     refresh(item);
+    trim(parent);
+}
+
+bool TraceModel::isOpen(const QStandardItem* item) const
+{
+    for (const Open& o : open_)
+        for (const QStandardItem* i = o.item; i; i = i->parent())
+            if (i == item)
+                return true;
+    return false;
+}
+
+// A program that runs for long keeps the latest entries of each level: the oldest go, but never
+// one that is still open.
+void TraceModel::trim(QStandardItem* parent)
+{
+    for (int row = 0; parent->rowCount() > mostEntries && row < parent->rowCount();) {
+        if (isOpen(parent->child(row)))
+            ++row;
+        else
+            parent->removeRow(row);
+    }
 }
 
 // The entry's text: what happened, its arguments, how many times, and the handler's state.

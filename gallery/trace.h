@@ -49,6 +49,9 @@ public:
         LineRole,    // the entry's text without its count and state
     };
 
+    // The most entries kept at one level of the log (at the top, or inside one handler).
+    static constexpr int mostEntries = 5000;
+
     explicit TraceModel(QObject* parent = nullptr);
 
     // Takes what the channel gave; whole lines are read, a line's beginning waits for its end.
@@ -85,6 +88,8 @@ private:
     void apply(const TraceRecord& r);
     void closeUntil(int depth, bool doEvents);
     QStandardItem* parentFor(int depth);
+    bool isOpen(const QStandardItem* item) const;
+    void trim(QStandardItem* parent);
     void refresh(QStandardItem* item);
     void appendText(QString& out, const QStandardItem* item, int level) const;
 
