@@ -135,9 +135,12 @@ void CodeView::showFile(int index)
 
 bool CodeView::showHandler(const QString& form, const QString& handler)
 {
-    const auto h = std::find_if(handlers_.begin(), handlers_.end(), [&](const HandlerLines& l) {
-        return l.handler == handler && (form.isEmpty() || l.form == form);
-    });
+    // The form's own handler; where no class of that name defines it, the one handler of that
+    // name in the program.
+    auto h = std::find_if(handlers_.begin(), handlers_.end(),
+                          [&](const HandlerLines& l) { return l.handler == handler && l.form == form; });
+    if (h == handlers_.end())
+        h = std::find_if(handlers_.begin(), handlers_.end(), [&](const HandlerLines& l) { return l.handler == handler; });
     if (h == handlers_.end())
         return false;
     const int index = int(files_.indexOf(h->file));

@@ -31,8 +31,8 @@ public:
 
     // Shows the sources of `program` in `folder`/sources/<program>/; an empty program shows none.
     void showProgram(const QString& folder, const QString& program);
-    // Shows the file that defines the handler (of `form`, or of any form where it is empty) with
-    // its lines marked; false where the program's sources define no such handler.
+    // Shows the file that defines the handler (of the class named `form`, else the one of that
+    // name) with its lines marked; false where the program's sources define no such handler.
     bool showHandler(const QString& form, const QString& handler);
     void clearMark();
 

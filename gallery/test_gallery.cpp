@@ -813,6 +813,30 @@ TEST(GalleryCode, ShowsTheProgramsSourceAsCppWithLineNumbersAndMarksAHandler)
     EXPECT_FALSE(code->showHandler("Form1", "Command2_Click"));
 }
 
+// A program of several forms (sheetlink): a tab for each file, each header before its code, and
+// each form's own Form_Load.
+TEST(GalleryCode, ShowsEveryFileOfAProgramOfSeveralFormsAndEachFormsOwnHandler)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("sources/sheetlink");
+    const QString sources = QDir(dir.path()).filePath("sources/sheetlink/");
+    for (const char* f : {"Module1.cpp", "Module1.h", "frmScreen.h", "frmOLE.h"})
+        writeFile(sources + f, "// " + QByteArray(f) + "\n");
+    writeFile(sources + "frmScreen.cpp", "// frmScreen\nvoid frmScreen::Form_Load()\n{\n}\n");
+    writeFile(sources + "frmOLE.cpp", "// frmOLE\n\n\nvoid frmOLE::Form_Load()\n{\n}\n");
+    writeFile(sources + "handlers.tsv", "frmScreen\tForm_Load\tfrmScreen.cpp\t2\t4\nfrmOLE\tForm_Load\tfrmOLE.cpp\t4\t6\n");
+    gallery::CodeView code;
+    code.showProgram(dir.path(), "sheetlink");
+    EXPECT_EQ(code.files(), QStringList({"frmOLE.h", "frmOLE.cpp", "frmScreen.h", "frmScreen.cpp", "Module1.h", "Module1.cpp"}));
+    ASSERT_TRUE(code.showHandler("frmScreen", "Form_Load"));
+    EXPECT_EQ(code.currentFile(), "frmScreen.cpp");
+    EXPECT_EQ(code.markedLines(), std::make_pair(2, 4));
+    EXPECT_TRUE(code.editor()->text().startsWith("// frmScreen\n"));
+    ASSERT_TRUE(code.showHandler("frmOLE", "Form_Load"));
+    EXPECT_EQ(code.currentFile(), "frmOLE.cpp");
+    EXPECT_EQ(code.markedLines(), std::make_pair(4, 6));
+}
+
 TEST(GalleryCode, TheWorkbenchShowsWhatToTryAndTheChosenEntrysHandler)
 {
     Workbench folder;
