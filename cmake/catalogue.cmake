@@ -14,9 +14,10 @@
 # a program started from a menu starts where the desktop starts it (the user's home folder),
 # never in the suite's own folder, whose files it finds anyway.
 # Its icon is the program's own (tools/progicons), its StartupWMClass the class of its windows
-# (the executable's name), and its categories put it in the desktop's Education menu: the
-# launcher there itself, the programs in a submenu of their own, «Учебные программы»
-# (X-FormSuite, cmake/formsuite.menu).
+# (the executable's name), and its categories put it in the desktop's menu: the launcher in
+# Education itself, the programs in a submenu of it of their own, «Учебные программы» (their
+# one category, X-FormSuite, which cmake/formsuite.menu places there; without that menu file a
+# desktop shows them among its other programs).
 function(formsuite_desktop_template id name comment_en comment_ru categories)
   set(entry "[Desktop Entry]
 Type=Application
@@ -96,7 +97,7 @@ function(formsuite_write_catalogue readme notes out)
     endif()
     # The menus show the program's name beside its title: some titles are shared
     # (polarplot and polarsheet, the three dancers).
-    formsuite_desktop_template(${name} "${title} (${name})" "${english}" "${russian}" "Education@SEMICOLON@X-FormSuite@SEMICOLON@")
+    formsuite_desktop_template(${name} "${title} (${name})" "${english}" "${russian}" "X-FormSuite@SEMICOLON@")
   endforeach()
   foreach(d ${dirs})
     get_filename_component(dn ${d} NAME)

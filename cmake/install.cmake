@@ -38,10 +38,11 @@ install(CODE "
     endforeach()
   endforeach()
   # The submenu the programs are grouped in: its name and icon, and the menu rule that makes it
-  # (in the system's configuration folder for a prefix of /usr, in the prefix's own otherwise).
+  # (in the system's configuration folder, where desktops read it, for a prefix of /usr or
+  # /usr/local; in the prefix's own otherwise).
   file(MAKE_DIRECTORY \"\${root}/desktop-directories\")
   file(COPY_FILE \"${PROJECT_SOURCE_DIR}/cmake/formsuite.directory\" \"\${root}/desktop-directories/formsuite.directory\")
-  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\" OR CMAKE_INSTALL_PREFIX STREQUAL \"/usr/local\")
     set(xdg \"\$ENV{DESTDIR}/etc/xdg\")
   else()
     set(xdg \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/etc/xdg\")

@@ -11,7 +11,7 @@ packages=(
   qt6-translations-l10n
   fonts-dejavu-core fonts-liberation2 fonts-liberation
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils
-  dbus at-spi2-core python3-pyatspi
+  dbus at-spi2-core python3-pyatspi python3-xdg
   # What a desktop has, so that the tests meet it: D-Bus's start of a bus for a display that
   # has none (dbus-launch), Qt's Wayland plugin, and a Wayland compositor with XWayland
   # (the tests' Wayland session).

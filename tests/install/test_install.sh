@@ -40,7 +40,7 @@ for id in $ids gallery; do
   ! grep -q '^Path=' "$entry" || fail "$entry starts $id in its own folder"
   grep -q '^Comment\[ru\]=.' "$entry" || fail "$entry has no Russian comment"
   # The launcher in Education, the programs grouped in its submenu.
-  if [ "$id" = gallery ]; then categories='Education;'; else categories='Education;X-FormSuite;'; fi
+  if [ "$id" = gallery ]; then categories='Education;'; else categories='X-FormSuite;'; fi
   grep -qx "Categories=$categories" "$entry" || fail "$entry is not in Education as $categories"
   grep -qx "StartupWMClass=$id" "$entry" || fail "$entry does not name its window class $id"
   for size in 16 32 48 64 128; do
@@ -55,8 +55,16 @@ done
 # Each program's icon is its own.
 [ "$(sha256sum "${icons[@]}" | cut -d' ' -f1 | sort -u | wc -l)" -eq "${#icons[@]}" ] || fail "two programs share an icon"
 desktop-file-validate "$prefix/share/desktop-directories/formsuite.directory" || fail "the submenu's directory entry is not valid"
-grep -q '<Category>X-FormSuite</Category>' "$prefix/etc/xdg/menus/applications-merged/formsuite.menu" \
-  || fail "no menu groups the programs"
+# The menu a desktop builds from them: the launcher in Education, every program in its submenu
+# and none among Education's own entries.
+menu=$(/usr/bin/python3 "$(dirname "$0")/menu_layout.py" "$prefix" "$prefix/desktop-config") \
+  || fail "the desktop menu could not be read"
+[ "$(grep -c $'^Applications/Education\tformsuite-' <<<"$menu")" -eq 1 ] \
+  && grep -qx $'Applications/Education\tformsuite-gallery.desktop' <<<"$menu" \
+  || fail "Education holds other entries of the suite than the launcher:"$'\n'"$menu"
+for id in $ids; do
+  grep -qx $'Applications/Education/[^\t]*\t'"formsuite-$id.desktop" <<<"$menu" || fail "$id is not in the submenu:"$'\n'"$menu"
+done
 # Nothing else lands in the menus.
 entries=$(ls "$prefix/share/applications" | wc -l)
 expected=$(( $(echo "$ids" | wc -w) + 1 ))
