@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <deque>
+#include <set>
 #include <utility>
 
 namespace gallery {
@@ -108,6 +109,15 @@ private:
     std::deque<QByteArray> lines_;
 };
 
+// The programs that still run. They are never destroyed while they run, so they are held here,
+// in a set that is never destroyed either, until they end: a program outlives the launcher,
+// and what the launcher keeps of it stays reachable to the last.
+std::set<WatchedProcess*>& stillRunning()
+{
+    static auto* running = new std::set<WatchedProcess*>;
+    return *running;
+}
+
 } // namespace
 
 bool startWatched(const QString& executable, const QString& folder, const EarlyEndHandler& failed, int traceFd)
@@ -131,11 +141,13 @@ bool startWatched(const QString& executable, const QString& folder, const EarlyE
         return false;
     }
     process->sinceStart.start();
+    stillRunning().insert(process);
     QObject::connect(process, &QProcess::finished, process,
                      [process, failed](int code, QProcess::ExitStatus status) {
                          const bool early = process->sinceStart.elapsed() < startWindowMs;
                          const bool bySignal = status == QProcess::CrashExit;
                          const QStringList lines = process->lastLines();
+                         stillRunning().erase(process);
                          process->deleteLater();
                          if (early && (bySignal || code != 0) && failed)
                              failed({bySignal, code, lines});
