@@ -25,6 +25,7 @@ folder=$prefix/lib/formsuite
 
 # Every program of the catalogue, and the launcher, has its executable, entry and icons.
 ids=$(cut -f1 "$folder/catalogue.tsv")
+icons=()
 [ -n "$ids" ] || fail "the catalogue is empty"
 for id in $ids gallery; do
   entry=$prefix/share/applications/formsuite-$id.desktop
@@ -38,11 +39,31 @@ for id in $ids gallery; do
   # Started in the user's home folder, not in the suite's own.
   ! grep -q '^Path=' "$entry" || fail "$entry starts $id in its own folder"
   grep -q '^Comment\[ru\]=.' "$entry" || fail "$entry has no Russian comment"
-  grep -qx 'Categories=Education;' "$entry" || fail "$entry is not in Education"
-  for size in 16 32; do
+  # The launcher in Education, the programs grouped in its submenu.
+  if [ "$id" = gallery ]; then categories='Education;'; else categories='X-FormSuite;'; fi
+  grep -qx "Categories=$categories" "$entry" || fail "$entry is not in Education as $categories"
+  grep -qx "StartupWMClass=$id" "$entry" || fail "$entry does not name its window class $id"
+  for size in 16 32 48 64 128; do
     icon=$prefix/share/icons/hicolor/${size}x$size/apps/formsuite-$id.png
     [ -s "$icon" ] || fail "no $size-pixel icon for $id"
+    [ "$(identify -format '%wx%h' "$icon")" = "${size}x$size" ] || fail "the $size-pixel icon of $id is not $size pixels"
   done
+  icons+=("$prefix/share/icons/hicolor/32x32/apps/formsuite-$id.png")
+  # The launcher shows each program's own source, installed beside it.
+  [ "$id" = gallery ] || [ -s "$folder/sources/$id/handlers.tsv" ] || fail "no sources of $id in $folder/sources"
+done
+# Each program's icon is its own.
+[ "$(sha256sum "${icons[@]}" | cut -d' ' -f1 | sort -u | wc -l)" -eq "${#icons[@]}" ] || fail "two programs share an icon"
+desktop-file-validate "$prefix/share/desktop-directories/formsuite.directory" || fail "the submenu's directory entry is not valid"
+# The menu a desktop builds from them: the launcher in Education, every program in its submenu
+# and none among Education's own entries.
+menu=$(/usr/bin/python3 "$(dirname "$0")/menu_layout.py" "$prefix" "$prefix/desktop-config") \
+  || fail "the desktop menu could not be read"
+[ "$(grep -c $'^Applications/Education\tformsuite-' <<<"$menu")" -eq 1 ] \
+  && grep -qx $'Applications/Education\tformsuite-gallery.desktop' <<<"$menu" \
+  || fail "Education holds other entries of the suite than the launcher:"$'\n'"$menu"
+for id in $ids; do
+  grep -qx $'Applications/Education/[^\t]*\t'"formsuite-$id.desktop" <<<"$menu" || fail "$id is not in the submenu:"$'\n'"$menu"
 done
 # Nothing else lands in the menus.
 entries=$(ls "$prefix/share/applications" | wc -l)
