@@ -5,19 +5,21 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-image-formats-plugins libxcb1-dev libxcb-xfixes0-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqscintilla2-qt6-dev qt6-image-formats-plugins libxcb1-dev libxcb-xfixes0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   qt6-translations-l10n
-  fonts-dejavu-core fonts-liberation2
+  fonts-dejavu-core fonts-liberation2 fonts-liberation
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils
-  dbus at-spi2-core python3-pyatspi
+  dbus at-spi2-core python3-pyatspi python3-xdg
   # What a desktop has, so that the tests meet it: D-Bus's start of a bus for a display that
   # has none (dbus-launch), Qt's Wayland plugin, and a Wayland compositor with XWayland
   # (the tests' Wayland session).
   dbus-x11 qt6-wayland weston xwayland
   locales
-  libreoffice-calc-nogui libreoffice-draw-nogui libreoffice-dev libreoffice-dev-common
+  # The office with its own windows (a double click on a linked workbook opens it there, through
+  # the desktop's opener); the programs' private offices run it headless.
+  libreoffice-calc libreoffice-draw libreoffice-gtk3 xdg-utils libreoffice-dev libreoffice-dev-common
   libx11-dev libxfixes-dev
 )
 

@@ -1,6 +1,11 @@
 #include "label.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -21,11 +26,57 @@ void applyBorder(QLabel* l, int style)
     l->setLineWidth(1);
 }
 
+// A label lays its text out in the part of it that shows: a form table can put a label past
+// the edge of what holds it (a few pixels past the client area), and its text then wraps
+// inside the window instead of running under the edge. The label keeps its size, and its
+// text has the whole label again once the window is wide enough.
+class ShownPartLabel : public QLabel {
+public:
+    explicit ShownPartLabel(QWidget* parent) : QLabel(parent)
+    {
+        if (parent)
+            parent->installEventFilter(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const QRect inside = parentWidget() ? rect() & parentWidget()->rect().translated(-pos()) : rect();
+        if (inside.left() <= 0 && inside.right() >= width() - 1) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        // As QLabel lays out plain text: contents less the margin and the indent (half an
+        // "x" on the aligned sides of a framed label, unless set), then what shows of that.
+        QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        const int in = indent() >= 0 ? indent() : frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+        const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+        area.adjust(align & Qt::AlignLeft ? in : 0, align & Qt::AlignTop ? in : 0, align & Qt::AlignRight ? -in : 0,
+                    align & Qt::AlignBottom ? -in : 0);
+        area.setLeft(std::max(area.left(), inside.left()));
+        area.setRight(std::min(area.right(), inside.right()));
+        QPainter painter(this);
+        drawFrame(&painter);
+        style()->drawItemText(&painter, area, int(align) | (wordWrap() ? Qt::TextWordWrap : 0), palette(), isEnabled(),
+                              text(), foregroundRole());
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The holder grew or shrank across the label: lay the text out again.
+        if (watched == parentWidget() && event->type() == QEvent::Resize) {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            if (x() < 0 || geometry().right() >= std::min(resize->oldSize().width(), resize->size().width()))
+                update();
+        }
+        return QLabel::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 QWidget* Label::create(QWidget* parent)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new ShownPartLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     l->setText(design_.caption.value_or(name()));

@@ -196,12 +196,22 @@ void Form::waitUntilExposed()
     // could wait for the next mouse move), and the program holds back the handlers that
     // input raises. The server's own exposure of the new window may come after Show has
     // returned; it wipes nothing (see ExposureRule). A window manager that is busy can take
-    // seconds to map a window; only one that never does is given up on.
+    // seconds to map a window; only one that never does is given up on. On X11 the window
+    // counts as mapped once the server shows it (in the window manager's frame, which is
+    // mapped after the window itself): a splash unloaded after Show leaves no moment without
+    // a window. A minimised window is not shown, only mapped as an icon.
+    const auto waiting = [this] {
+        if (!window_ || !window_->windowHandle())
+            return false;
+        if (!window_->windowHandle()->isExposed())
+            return true;
+        return !window_->isMinimized() && !viewable(window_);
+    };
     QElapsedTimer timer;
     timer.start();
-    while (window_ && window_->windowHandle() && !window_->windowHandle()->isExposed() && timer.elapsed() < 30000) {
+    while (waiting() && timer.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (window_ && window_->windowHandle() && !window_->windowHandle()->isExposed())
+        if (waiting())
             QThread::msleep(1);
     }
     exposureSeen_ = true;

@@ -83,6 +83,24 @@ std::optional<QMargins> frameExtents(QWidget* widget)
 #endif
 }
 
+bool viewable(QWidget* widget)
+{
+#ifdef SHELL_HAVE_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return true;
+    xcb_connection_t* c = x11->connection();
+    xcb_get_window_attributes_reply_t* reply
+        = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(widget->winId())), nullptr);
+    const bool shown = !reply || reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return shown;
+#else
+    Q_UNUSED(widget);
+    return true;
+#endif
+}
+
 #ifdef SHELL_HAVE_XCB
 
 namespace {

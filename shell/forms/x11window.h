@@ -22,6 +22,12 @@ void skipTaskbar(QWidget* widget, bool mapped);
 // (_NET_FRAME_EXTENTS); nothing where it has not (yet), or off X11.
 std::optional<QMargins> frameExtents(QWidget* widget);
 
+// Whether the X server shows the window: mapped, and so are the frame the window manager has
+// put it in and every other window above it (its map state is "viewable"). Qt takes the
+// window's own MapNotify for its exposure, which comes before the window manager maps the
+// frame. Off X11 the window system's exposure is all there is: true.
+bool viewable(QWidget* widget);
+
 // What the X server tells about a watched window (mapped, unmapped, destroyed, configured,
 // exposed), handed over before Qt reads it: Qt exposes a window on its own when the server
 // maps it, and so its exposures cannot tell a mapping from contents that are gone.

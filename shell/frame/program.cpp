@@ -252,7 +252,10 @@ void setUpApplication(QApplication& app)
         && translator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&translator);
     app.setQuitOnLastWindowClosed(false);
-    QFont font(QStringLiteral("Liberation Sans"));
+    // The interface's own face: the form tables were drawn for a narrow 8-point face, so the
+    // captions and the texts the programs write fit their controls only in one as narrow
+    // (Liberation Sans Narrow; it covers Cyrillic, and its bold is as narrow).
+    QFont font(QStringLiteral("Liberation Sans Narrow"));
     font.setPointSizeF(8.25);
     applyShellLook(app, font);
     app.setWindowIcon(applicationIcon());

@@ -1,23 +1,22 @@
 #include "calcsession.h"
 
+#include "leftovers.h"
 #include "errors.h"
 #include "paths.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -76,45 +75,6 @@ QByteArray helperPath()
 }
 
 const QString kServer = QStringLiteral("Calc.Application");
-
-int removeEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    ::remove(path);
-    return 0;
-}
-
-// A helper that was killed could not clear up after its office (which its death ended): the
-// office's folder, named after the helper, and the pipes listed in it are removed here. Only
-// what is ours: folders and sockets of this user, pipes of the office's own kind in /tmp.
-void clearUpAfter(pid_t helper)
-{
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string base = tmp && *tmp ? tmp : "/tmp";
-    const std::string prefix = "formsuite-calc-" + std::to_string(helper) + "-";
-    const std::string pipes = "/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_";
-    DIR* d = ::opendir(base.c_str());
-    if (!d)
-        return;
-    std::vector<std::string> folders;
-    while (const dirent* e = ::readdir(d))
-        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
-            folders.push_back(base + "/" + e->d_name);
-    ::closedir(d);
-    for (const std::string& folder : folders) {
-        struct stat st {};
-        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
-            continue;
-        std::ifstream list(folder + "/sockets");
-        std::string path;
-        while (std::getline(list, path)) {
-            struct stat s {};
-            if (path.rfind(pipes, 0) == 0 && path.find('/', pipes.size()) == std::string::npos
-                && ::lstat(path.c_str(), &s) == 0 && S_ISSOCK(s.st_mode) && s.st_uid == getuid())
-                ::unlink(path.c_str());
-        }
-        ::nftw(folder.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-    }
-}
 
 } // namespace
 
@@ -177,6 +137,13 @@ void CalcSession::launch()
     pid_ = pid;
     toHelper_ = in[1];
     fromHelper_ = out[0];
+    // A helper that is killed while nothing is asked of it is seen at once, so that its
+    // office's folder and pipes go then, not only when the program ends (which may be by a
+    // signal that leaves no time for it).
+    if (QCoreApplication::instance()) {
+        notifier_ = std::make_unique<QSocketNotifier>(fromHelper_, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readable(); });
+    }
     // The office's own connect timeout is 30 s; this one only catches a helper gone wrong.
     QStringList answer;
     QString failure;
@@ -231,9 +198,10 @@ void CalcSession::end(bool failWaiting)
         fromHelper_ = -1;
     }
     if (pid_ > 0) {
+        // The helper asks its office to quit and waits for it a few seconds at most.
         bool gone = false;
         int status = 0;
-        for (int i = 0; i < 500 && !gone; ++i) {
+        for (int i = 0; i < 800 && !gone; ++i) {
             const pid_t r = waitpid(pid_, &status, WNOHANG);
             gone = r == pid_ || (r < 0 && errno == ECHILD);
             if (!gone)
@@ -254,7 +222,7 @@ void CalcSession::end(bool failWaiting)
         }
         // A helper that ended by a signal (killed, crashed) left its office's files.
         if (WIFSIGNALED(status))
-            clearUpAfter(pid_);
+            calc::clearUpAfter(pid_);
         pid_ = 0;
     }
     if (failWaiting)
@@ -344,12 +312,8 @@ void CalcSession::answerWaiting(const QByteArray& line)
 {
     Waiting w = std::move(waiting_.front());
     waiting_.pop_front();
-    if (waiting_.empty()) {
-        if (notifier_)
-            notifier_->setEnabled(false);
-        if (watchdog_)
-            watchdog_->stop();
-    }
+    if (waiting_.empty() && watchdog_)
+        watchdog_->stop();
     QStringList answer;
     QString failure;
     const bool ok = parseAnswer(line, &answer, &failure);
@@ -392,11 +356,6 @@ void CalcSession::requestLater(const QStringList& fields, Reply done, int timeou
     if (!clock_.isValid())
         clock_.start();
     waiting_.push_back({std::move(done), clock_.elapsed() + timeoutMs});
-    if (!notifier_) {
-        notifier_ = std::make_unique<QSocketNotifier>(fromHelper_, QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readable(); });
-    }
-    notifier_->setEnabled(true);
     if (!watchdog_) {
         watchdog_ = std::make_unique<QTimer>();
         watchdog_->setSingleShot(true);
@@ -415,7 +374,9 @@ void CalcSession::readable()
             answerWaiting(line);
             continue;
         }
-        if (waiting_.empty() || fromHelper_ < 0)
+        // With nothing asked for later, only the helper's end comes here: the answers to
+        // requests awaited at once are read by those requests.
+        if (fromHelper_ < 0)
             return;
         pollfd p{fromHelper_, POLLIN, 0};
         if (poll(&p, 1, 0) <= 0)

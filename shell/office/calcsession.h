@@ -5,6 +5,8 @@
 // (an automation object, the OLE containers); when the last holder lets go, the helper ends
 // and takes the office and its throwaway folder with it. Should the program die instead,
 // the helper sees its input close (and gets its death signal) and cleans up the same way.
+// Should the helper be killed, the program clears up after it as soon as it sees it gone
+// (see agent/leftovers.h).
 
 #include <QElapsedTimer>
 #include <QSocketNotifier>

@@ -178,12 +178,26 @@ TEST_P(DataFiles, ABadDataFileIsARunTimeErrorAndStatusOne)
     const fs::path folder = programFolder(dir.path() / "bin", *c.row);
     spoil(folder / c.file, c.fault.fault);
 
-    e2e::App app(display(), (folder / c.row->program).string());
+    // A program that starts the office gets a temporary folder of its own, to see that the
+    // office leaves nothing there, nor in the home folder, when the program ends by the error.
+    const bool office = !c.row->helpers.empty();
+    e2e::TempDir tmp("formsuite-hostile-tmp");
+    e2e::AppOptions options;
+    if (office)
+        options.env["TMPDIR"] = tmp.path().string();
+    e2e::App app(display(), (folder / c.row->program).string(), options);
     // The error box carries the program's title. A picture is refused at once; a workbook is
     // first handed to the spreadsheet office, which takes seconds to start on a loaded machine.
     e2e::Window box = app.waitForWindow(c.row->program, c.row->kind == Kind::Picture ? 10000 : 30000);
     box.key("Return");
     EXPECT_EQ(app.waitForExit(5000), 1);
+
+    if (office) {
+        namespace probe = shell::testing::office;
+        EXPECT_TRUE(e2e::waitUntil([&] { return probe::entriesOf(tmp.path().string()).empty(); }, 10000))
+            << "left in the temporary folder: " << probe::entriesOf(tmp.path().string()).size() << " entries";
+        EXPECT_EQ(probe::entriesOf(app.home().string(), probe::kAutolaunchedBus), std::vector<std::string>{});
+    }
 
     const std::string out = app.output();
     std::smatch m;

@@ -1,5 +1,6 @@
 // What a user sees of the controls: text set by code shows from its start, disabled text is
-// legible, "Sans Serif" is the interface's own face, and the focus shows on every control
+// legible, "Sans Serif" is the interface's own face (a narrow one, installed, with Cyrillic),
+// a label past the window's edge keeps its text inside, and the focus shows on every control
 // that takes it.
 
 #include <shell.h>
@@ -10,7 +11,9 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRawFont>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
@@ -150,6 +153,20 @@ TEST_F(Look, SansSerifIsTheInterfaceFaceSoPressmesCaptionFitsOnOneLine)
     EXPECT_EQ(QFontInfo(QFont(form().fontName())).family(), interfaceFace);
 }
 
+TEST(InterfaceFace, IsTheInstalledNarrowFaceAndDrawsCyrillicInBoldToo)
+{
+    for (const bool bold : {false, true}) {
+        QFont font = QApplication::font();
+        font.setBold(bold);
+        // The face itself, not a stand-in that the font configuration chose for a missing one.
+        const QRawFont raw = QRawFont::fromFont(font);
+        EXPECT_EQ(raw.familyName(), QStringLiteral("Liberation Sans Narrow")) << "bold " << bold;
+        for (const QChar c : QStringLiteral("ЁЖЩЮЯёжщюя"))
+            EXPECT_TRUE(raw.supportsCharacter(c)) << "bold " << bold;
+    }
+    EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), 8.25);
+}
+
 TEST_F(Look, APictureBoxShowsTheFocusOnScreenOnly)
 {
     PictureBox& pic = form().Picture1;
@@ -269,4 +286,61 @@ TEST(Focus, EveryControlThatTakesTheFocusShowsIt)
         ASSERT_TRUE(w->hasFocus()) << qPrintable(c->name());
         EXPECT_NE(w->grab().toImage(), before) << qPrintable(c->name()) << " shows no focus";
     }
+}
+
+namespace {
+
+// A label that the form table puts half past the right edge of the client area.
+class PastTheEdge : public Form {
+public:
+    PastTheEdge() : Form("Form1")
+    {
+        design(4680, 3195).caption("Past the edge");
+        Label1.design(3180, 240, 3000, 495).caption("");
+        Label2.design(240, 240, 615, 495).caption("15").borderStyle(1);
+    }
+    Label Label1{*this, "Label1"};
+    Label Label2{*this, "Label2"};
+};
+
+// The columns of an image that hold ink (any pixel darker than mid grey).
+QRect inkOf(const QImage& image)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+} // namespace
+
+TEST(LabelPastTheEdge, WrapsItsTextInThePartThatShowsAndUnwrapsWhenTheWindowGrows)
+{
+    auto run = ProgramRun::startForm<PastTheEdge>("edge");
+    auto& form = run->form<PastTheEdge>();
+    auto* label = static_cast<QLabel*>(form.Label1.widget());
+    const QString text = QStringLiteral("Размер файла 2147483647 байт");
+    form.Label1.setCaption(text);
+    run->settle();
+    const int shown = label->parentWidget()->width() - label->x();
+    ASSERT_GT(QFontMetrics(label->font()).horizontalAdvance(text), shown) << "the text fits the part that shows";
+    ASSERT_LT(QFontMetrics(label->font()).horizontalAdvance(text), label->width()) << "the text does not fit the label";
+
+    // The label drawn whole, past the edge too: every letter lies in the part that shows,
+    // on two lines.
+    const QRect ink = inkOf(label->grab().toImage());
+    EXPECT_LT(ink.right(), shown);
+    EXPECT_GT(ink.height(), QFontMetrics(label->font()).height());
+    EXPECT_EQ(form.Label1.width(), 3000.0f) << "the label keeps its size";
+    // A label inside the window keeps its frame.
+    const QImage framed = form.Label2.widget()->grab().toImage();
+    EXPECT_LT(qGray(framed.pixel(0, 0)), 128);
+    EXPECT_LT(qGray(framed.pixel(framed.width() - 1, framed.height() - 1)), 128);
+
+    // The window made wide enough for the whole label: one line again.
+    run->window()->resize(label->x() + label->width() + 10, run->window()->height());
+    run->settle();
+    EXPECT_LE(inkOf(label->grab().toImage()).height(), QFontMetrics(label->font()).height());
 }

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -274,28 +275,39 @@ TEST(Recordset, WaitsForAnotherWritersLock)
 {
     Db db(std::vector<Row>{{"1", ""}});
     Recordset rs(db.path, "t");
+    // The other writer runs on a thread of its own, where a failed assertion would end only
+    // that thread: it says what went wrong, and the test fails here.
     std::atomic<bool> locked{false};
+    std::atomic<bool> done{false};
+    std::string writerFailed;
     std::thread writer([&] {
+        const auto step = [&](bool ok, const char* what) {
+            if (!ok && writerFailed.empty())
+                writerFailed = what;
+            return ok;
+        };
         {
             QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "writer");
             other.setDatabaseName(db.path);
-            ASSERT_TRUE(other.open());
             QSqlQuery q(other);
-            ASSERT_TRUE(q.exec("BEGIN IMMEDIATE"));
-            ASSERT_TRUE(q.exec("INSERT INTO t VALUES ('theirs', '')"));
-            locked = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
-            ASSERT_TRUE(q.exec("COMMIT"));
+            if (step(other.open(), "the other writer could not open the file")
+                && step(q.exec("BEGIN IMMEDIATE"), "the other writer could not take its lock")
+                && step(q.exec("INSERT INTO t VALUES ('theirs', '')"), "the other writer could not insert")) {
+                locked = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                step(q.exec("COMMIT"), "the other writer could not commit");
+            }
         }
         QSqlDatabase::removeDatabase("writer");
+        done = true;
     });
     QElapsedTimer t;
     t.start();
-    while (!locked && t.elapsed() < 10000)
+    while (!locked && !done && t.elapsed() < 10000)
         std::this_thread::yield();
     if (!locked) {
         writer.join();
-        FAIL() << "the other writer never took its lock";
+        FAIL() << (writerFailed.empty() ? "the other writer never took its lock" : writerFailed);
     }
     t.restart();
     rs.addNew();
@@ -303,6 +315,7 @@ TEST(Recordset, WaitsForAnotherWritersLock)
     const int error = errorOf([&] { rs.update(); });
     const qint64 waited = t.elapsed();
     writer.join();
+    EXPECT_EQ(writerFailed, "");
     EXPECT_EQ(error, 0);
     EXPECT_GE(waited, 300);
     EXPECT_EQ(db.rows(), (std::vector<Row>{{"1", ""}, {"theirs", ""}, {"mine", "<null>"}}));

@@ -58,8 +58,8 @@ public:
 
 TEST(PolarSheet, AsksTheOfficeForPiAndQuitsItBeforeTheWindowThenDrawsTheFigure)
 {
-    QTemporaryDir home;
-    EnvScope homeScope("HOME", home.path().toLocal8Bit());
+    const office::PrivateFolders folders;
+    const QString home = QString::fromStdString(folders.home());
     const CalcSession::Started before = CalcSession::lastStarted();
     auto run = ProgramRun::startForm<polarsheet::Form1>("polarsheet");
     ASSERT_FALSE(run->ended()) << (run->boxes().shown.empty() ? "" : run->boxes().shown[0].prompt.toStdString());
@@ -89,9 +89,14 @@ TEST(PolarSheet, AsksTheOfficeForPiAndQuitsItBeforeTheWindowThenDrawsTheFigure)
 
     // "Сохранить" writes c:\Polar.bmp, the home folder's Polar.bmp.
     run->click("Command1");
-    const QImage saved(home.path() + "/Polar.bmp");
+    const QImage saved(home + "/Polar.bmp");
     EXPECT_EQ(saved.size(), QSize(213, 173));
     EXPECT_FALSE(run->ended());
+
+    // The office kept its temporary files, configuration and caches to itself: the home
+    // folder holds the picture alone.
+    EXPECT_EQ(office::entriesOf(folders.home()), std::vector<std::string>{"Polar.bmp"});
+    EXPECT_EQ(office::officeLeftovers(folders.temporary()), std::vector<std::string>{});
 }
 
 TEST(PolarSheet, WithoutTheOfficeTheProgramEndsWithError429BeforeAnyWindow)
@@ -105,7 +110,7 @@ TEST(PolarSheet, WithoutTheOfficeTheProgramEndsWithError429BeforeAnyWindow)
     ASSERT_EQ(run->boxes().shown.size(), 1u);
     EXPECT_TRUE(run->boxes().shown[0].prompt.startsWith("Ошибка 429: сервер автоматизации не может создать объект"))
         << run->boxes().shown[0].prompt.toStdString();
-    EXPECT_EQ(run->window(), nullptr);
+    EXPECT_EQ(run->shownWindow(), nullptr);
     const CalcSession::Started started = CalcSession::lastStarted();
     EXPECT_NE(started.helper, before.helper);
     EXPECT_EQ(started.office, 0);

@@ -66,6 +66,10 @@ protected:
             EXPECT_TRUE(office::allGone({started.helper, started.office}, started.folder.toStdString()))
                 << "the office outlived the program";
         }
+        // However the program ended, the office left nothing in the temporary folder and
+        // wrote nothing in the home folder.
+        EXPECT_EQ(office::officeLeftovers(folders.temporary()), std::vector<std::string>{});
+        EXPECT_EQ(office::entriesOf(folders.home()), std::vector<std::string>{});
     }
     sheetlink::frmOLE& main() { return run->form<sheetlink::frmOLE>(); }
     // Runs events until the condition holds; false after timeoutMs.
@@ -81,6 +85,7 @@ protected:
         return true;
     }
 
+    office::PrivateFolders folders;
     ProgramFolder folder;
     CalcSession::Started before, started;
     std::unique_ptr<ProgramRun> run;

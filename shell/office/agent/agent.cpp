@@ -16,6 +16,7 @@
 //       proportions, with "natural" at its own size at 96 pixels per inch
 // A failure answers: err <nooffice|nofile|noitem|call> <message>
 
+#include "leftovers.h"
 #include "office.h"
 
 #include <com/sun/star/awt/Size.hpp>
@@ -51,6 +52,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -376,25 +378,72 @@ const char* failureName(Failure f)
     return "call";
 }
 
-// The end however it comes: the program closed our input or died (its death signal), or
-// someone asked us to stop. The office goes first, then we leave without running the UNO
-// libraries' own teardown.
+// The end however it comes: the program closed our input (it ends or lets go of the office),
+// or died (its death signal), or someone asked us to stop. The office is asked to quit and
+// goes first, then we leave without running the UNO libraries' own teardown. At the input's
+// end the main thread asks through UNO; on a signal the main thread may be inside a call to
+// the office, so the office is asked by a signal of its own.
 // The input's end and the death signal usually come together: the first to come does the
 // work, the other waits here for the process to end.
 std::mutex g_finishing;
 
-[[noreturn]] void finish(int status)
+[[noreturn]] void finish(int status, bool throughUno)
 {
     g_finishing.lock();
-    g_office.kill();
+    if (throughUno) {
+        for (auto& [path, l] : g_docs)
+            closeDoc(l);
+        g_office.terminate();
+    } else {
+        g_office.stop();
+    }
     std::fflush(stdout);
     _exit(status);
 }
 
 } // namespace
 
+// A small process of our own that outlives us only to clear up should we be killed: it waits
+// for the end of a pipe whose other end only we hold, then removes our office's folder and
+// pipes (the office dies with us, by its death signal). It is started before anything else,
+// while this process has one thread, and holds none of the program's pipes, so that the
+// program sees our end as soon as it comes.
+void startJanitor()
+{
+    int guard[2];
+    if (pipe(guard) != 0)
+        return;
+    const pid_t helper = getpid();
+    const pid_t janitor = fork();
+    if (janitor != 0) {
+        close(guard[0]);
+        if (janitor < 0)
+            close(guard[1]);
+        else
+            fcntl(guard[1], F_SETFD, FD_CLOEXEC); // not for the office
+        return;
+    }
+    close(guard[1]);
+    const int devnull = open("/dev/null", O_RDWR);
+    for (int fd = 0; fd < 3; ++fd)
+        dup2(devnull, fd);
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != guard[0])
+            close(fd);
+    char c;
+    while (read(guard[0], &c, 1) < 0 && errno == EINTR) {
+    }
+    // The office gets its death signal only after our end shows here: what it was still
+    // writing then is cleared by a second pass.
+    calc::clearUpAfter(helper);
+    usleep(100000);
+    calc::clearUpAfter(helper);
+    _exit(0);
+}
+
 int main()
 {
+    startJanitor();
     // Block the stop signals in every thread (UNO's included); one thread waits for them.
     sigset_t stops;
     sigemptyset(&stops);
@@ -406,11 +455,11 @@ int main()
     // The program that started us may die without a word: then we stop too.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() == 1)
-        finish(0);
+        finish(0, false);
     std::thread([stops] {
         int sig = 0;
         sigwait(&stops, &sig);
-        finish(0);
+        finish(0, false);
     }).detach();
 
     std::string line;
@@ -432,5 +481,5 @@ int main()
             answer({"err", "call", e.what()});
         }
     }
-    finish(0);
+    finish(0, true);
 }

@@ -1,10 +1,14 @@
 #include "office.h"
 
+#include "leftovers.h"
+
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <osl/file.hxx>
+#include <rtl/digest.h>
+#include <rtl/ustrbuf.hxx>
 #include <rtl/ustring.hxx>
 
 #include <algorithm>
@@ -86,13 +90,16 @@ std::string findOffice()
     throw Error(Failure::NoOffice, "soffice is not on PATH");
 }
 
-uno::Reference<uno::XComponentContext> localContext(const std::string& officeProgram)
+uno::Reference<uno::XComponentContext> localContext(const std::string& officeProgram, const std::string& configFolder)
 {
     static uno::Reference<uno::XComponentContext> ctx;
     if (!ctx.is()) {
         const std::string folder = officeProgram.substr(0, officeProgram.rfind('/'));
         const std::string rc = "vnd.sun.star.pathname:" + folder + "/fundamentalrc";
         setenv("URE_BOOTSTRAP", rc.c_str(), 1);
+        // Our side of UNO looks for a configuration folder too, and makes ~/.config where
+        // there is none: it is given the office's, in the throwaway folder.
+        setenv("XDG_CONFIG_HOME", configFolder.c_str(), 1);
         try {
             ctx = cppu::defaultBootstrap_InitialComponentContext();
         } catch (const uno::Exception& e) {
@@ -142,6 +149,40 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*)
     return 0;
 }
 
+// The name of the pipe by which a second start of the office would find this one: the office
+// derives it from its profile's address (an MD5 digest of its UTF-16 text, each byte in hex
+// without leading zeros), so that it is known before the office has made it.
+std::string secondStartPipe(const ::rtl::OUString& profileUrl)
+{
+    rtlDigest digest = rtl_digest_create(rtl_Digest_AlgorithmMD5);
+    if (!digest)
+        return {};
+    const auto* data = reinterpret_cast<const sal_uInt8*>(profileUrl.getStr());
+    const sal_uInt32 size = sal_uInt32(profileUrl.getLength()) * sizeof(sal_Unicode);
+    std::vector<sal_uInt8> key(rtl_digest_queryLength(digest));
+    rtl_digest_init(digest, data, size);
+    rtl_digest_update(digest, data, size);
+    rtl_digest_get(digest, key.data(), sal_uInt32(key.size()));
+    rtl_digest_destroy(digest);
+    ::rtl::OUStringBuffer hex;
+    for (sal_uInt8 b : key)
+        hex.append(sal_Int32(b), 16);
+    return "SingleOfficeIPC_" + utf8(hex.makeStringAndClear());
+}
+
+// Waits up to ms for the child to end; true when it has (and is reaped).
+bool ended(pid_t pid, int ms)
+{
+    for (int waited = 0;; waited += 10) {
+        const pid_t r = waitpid(pid, nullptr, WNOHANG);
+        if (r == pid || (r < 0 && errno == ECHILD))
+            return true;
+        if (waited >= ms)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 } // namespace
 
 Office::~Office()
@@ -154,6 +195,27 @@ void Office::spawn()
 {
     const std::string profile = "-env:UserInstallation=" + utf8(fileUrl(base_ + "/profile"));
     const std::string accept = "--accept=pipe,name=" + pipe_ + ";urp;";
+    // The office keeps its temporary files, configuration and caches in the throwaway folder,
+    // which goes with it, never in the system's temporary folder or the user's home. Settings
+    // that would go through dconf stay in memory.
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name != "TMPDIR" && name != "TMP" && name != "TEMP" && name != "XDG_CONFIG_HOME"
+            && name != "XDG_CACHE_HOME" && name != "XDG_DATA_HOME" && name != "GSETTINGS_BACKEND")
+            environment.push_back(entry);
+    }
+    for (const char* name : {"TMPDIR", "TMP", "TEMP"})
+        environment.push_back(std::string(name) + "=" + base_ + "/tmp");
+    environment.push_back("XDG_CONFIG_HOME=" + base_ + "/config");
+    environment.push_back("XDG_CACHE_HOME=" + base_ + "/cache");
+    environment.push_back("XDG_DATA_HOME=" + base_ + "/data");
+    environment.push_back("GSETTINGS_BACKEND=memory");
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0)
@@ -176,7 +238,7 @@ void Office::spawn()
         const char* argv[] = {program_.c_str(), profile.c_str(), "--headless", "--invisible",
                               "--nologo", "--norestore", "--nodefault", "--nolockcheck",
                               "--nofirststartwizard", accept.c_str(), nullptr};
-        execv(program_.c_str(), const_cast<char* const*>(argv));
+        execve(program_.c_str(), const_cast<char* const*>(argv), envp.data());
         _exit(127);
     }
     setpgid(pid, pid);
@@ -186,11 +248,13 @@ void Office::spawn()
 void Office::start(int timeoutMs)
 {
     program_ = findOffice();
+    // What offices of helpers that were killed left behind goes first.
+    clearUpAfterTheGone();
 
     const char* tmp = std::getenv("TMPDIR");
     // The folder is named after this helper, so that the program can clear up after a helper
     // that was killed before it could (see the program's side of the session).
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/formsuite-calc-" + std::to_string(getpid()) + "-XXXXXX";
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + folderPrefix(getpid()) + "XXXXXX";
     if (!mkdtemp(templ.data()))
         throw Error(Failure::NoOffice, "cannot make the office's folder: " + std::string(std::strerror(errno)));
     base_ = templ;
@@ -206,15 +270,23 @@ void Office::start(int timeoutMs)
     }
     close(fd);
     unlink(probe.c_str());
+    for (const char* folder : {"/tmp", "/config", "/cache", "/data"})
+        mkdir((base_ + folder).c_str(), 0700);
 
     std::random_device rd;
-    pipe_ = "formsuite_" + std::to_string(getpid()) + "_" + std::to_string(rd());
+    pipe_ = pipePrefix(getpid()) + std::to_string(rd());
+    // Both pipes are listed before the office can make them: whoever clears up after a helper
+    // killed at any moment finds them.
+    sockets_ = {pipePath(pipe_)};
+    if (const std::string second = secondStartPipe(fileUrl(profile)); !second.empty())
+        sockets_.push_back(pipePath(second));
+    recordSockets();
 
     // The office starts while our own side of UNO is set up.
     spawn();
     uno::Reference<uno::XComponentContext> local;
     try {
-        local = localContext(program_);
+        local = localContext(program_, base_ + "/config");
     } catch (...) {
         kill();
         throw;
@@ -232,15 +304,21 @@ void Office::start(int timeoutMs)
                 spawn();
                 continue;
             }
-            removeFolder();
+            kill(); // its pipes and the folder
             throw Error(Failure::NoOffice, "soffice ended at start-up with status " + std::to_string(status));
         }
         try {
             uno::Reference<uno::XInterface> x = resolver->resolve(url);
             remote_.set(x, uno::UNO_QUERY_THROW);
             desktop_ = frame::Desktop::create(remote_);
-            sockets_ = listeningSockets(pid_);
-            recordSockets();
+            bool more = false;
+            for (const std::string& path : listeningSockets(pid_))
+                if (std::find(sockets_.begin(), sockets_.end(), path) == sockets_.end()) {
+                    sockets_.push_back(path);
+                    more = true;
+                }
+            if (more)
+                recordSockets();
             return;
         } catch (const connection::NoConnectException&) {
         } catch (const uno::Exception& e) {
@@ -278,13 +356,23 @@ void Office::terminate()
         }
         desktop_.clear();
         remote_.clear();
-        for (int i = 0; i < 500; ++i) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                ::kill(-pid_, SIGKILL); // anything the office left in its group
-                pid_ = 0;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (ended(pid_, 3000)) {
+            ::kill(-pid_, SIGKILL); // anything the office left in its group
+            pid_ = 0;
+        }
+    }
+    stop();
+}
+
+void Office::stop()
+{
+    // Asked by a signal, the office ends without its own clearing up (which the folder's
+    // removal does for it), but it lets go of its files; only one that does not is killed.
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        if (ended(pid_, 2000)) {
+            ::kill(-pid_, SIGKILL);
+            pid_ = 0;
         }
     }
     kill();
@@ -304,7 +392,7 @@ void Office::kill()
     // Socket files are left behind when the office is killed, and its own pipe's name is
     // known even if it was never reached.
     if (!pipe_.empty())
-        sockets_.push_back("/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + pipe_);
+        sockets_.push_back(pipePath(pipe_));
     for (const std::string& path : sockets_)
         unlink(path.c_str());
     sockets_.clear();
@@ -314,11 +402,15 @@ void Office::kill()
 void Office::recordSockets() const
 {
     // The office's pipes, for whoever clears up if this helper cannot.
-    std::ofstream list(base_ + "/sockets");
-    for (const std::string& path : sockets_)
-        list << path << '\n';
-    if (!pipe_.empty())
-        list << "/tmp/OSL_PIPE_" << getuid() << "_" << pipe_ << '\n';
+    const std::string path = base_ + "/sockets";
+    const std::string fresh = path + ".new";
+    {
+        std::ofstream list(fresh);
+        for (const std::string& socket : sockets_)
+            list << socket << '\n';
+    }
+    // Whoever reads the list sees it whole.
+    rename(fresh.c_str(), path.c_str());
 }
 
 void Office::removeFolder()

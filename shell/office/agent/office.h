@@ -3,9 +3,10 @@
 // office's profile, the office started headless in its own process group with a death
 // signal, reached through a named pipe of its own, with a connect timeout.
 //
-// Nothing of the office outlives the client: terminate() asks it to quit and kills what is
-// left; kill() (safe in a signal handler's place) kills the group at once. The folder is
-// removed by either.
+// Nothing of the office outlives the client: terminate() asks it to quit (through UNO, then
+// by SIGTERM) and kills what is left; stop() asks by SIGTERM alone, for when UNO may be busy in
+// another thread; kill() kills the group at once. The folder, which also holds the office's
+// temporary files, configuration and caches, is removed by each, and so are its pipes.
 
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
@@ -51,6 +52,8 @@ public:
 
     // Asks the office to quit, waits a little for it, kills what is left, removes the folder.
     void terminate();
+    // As terminate(), without UNO: SIGTERM, a short wait, then kill().
+    void stop();
     // Kills the office's process group and removes the folder; uses only calls that are
     // safe while other threads may be anywhere.
     void kill();

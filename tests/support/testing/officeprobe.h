@@ -1,9 +1,11 @@
 #pragma once
 // Tests of programs that drive the spreadsheet office: find the helper process and the office
-// a program started, and check that none of them, nor the office's throwaway folder, is left.
+// a program started, and check that none of them, nor the office's throwaway folder, its
+// temporary files or pipes, nor anything in the home folder, is left.
 // Plain C++ and /proc, so that in-process and end-to-end tests can both use it.
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace shell::testing::office {
 
@@ -131,5 +134,88 @@ inline bool allGone(const std::vector<pid_t>& pids, const std::string& folder, i
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
+
+// The names in a folder but those excepted, sorted (none where there is no folder).
+inline std::vector<std::string> entriesOf(const std::string& folder, const std::vector<std::string>& except = {})
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (std::find(except.begin(), except.end(), entry.path().filename().string()) == except.end())
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What a program started on a display without a session bus finds in its home folder: D-Bus's
+// autolaunch of a bus keeps the bus's address there. It is not the office's.
+inline const std::vector<std::string> kAutolaunchedBus = {".dbus"};
+
+// What offices left in a temporary folder: their own temporary folders (lu*.tmp) and the
+// throwaway folders the helpers make (formsuite-calc-*).
+inline std::vector<std::string> officeLeftovers(const std::string& temporaryFolder)
+{
+    std::vector<std::string> found;
+    for (const std::string& name : entriesOf(temporaryFolder))
+        if ((name.rfind("lu", 0) == 0 && name.size() > 6 && name.compare(name.size() - 4, 4, ".tmp") == 0)
+            || name.rfind("formsuite-calc-", 0) == 0)
+            found.push_back(name);
+    return found;
+}
+
+// The office's pipes in /tmp that a helper with this pid names after itself.
+inline std::vector<std::string> pipesOfHelper(pid_t helper)
+{
+    const std::string start = "OSL_PIPE_" + std::to_string(getuid()) + "_formsuite_" + std::to_string(helper) + "_";
+    std::vector<std::string> found;
+    for (const std::string& name : entriesOf("/tmp"))
+        if (name.rfind(start, 0) == 0)
+            found.push_back("/tmp/" + name);
+    return found;
+}
+
+// A home folder and a temporary folder of their own, HOME and TMPDIR while this lives, so that
+// a test sees what the office leaves in them.
+class PrivateFolders {
+public:
+    PrivateFolders() : home_(make("home")), temporary_(make("tmp"))
+    {
+        for (const char* name : {"HOME", "TMPDIR"})
+            if (const char* old = std::getenv(name))
+                saved_.emplace_back(name, old);
+        ::setenv("HOME", home_.c_str(), 1);
+        ::setenv("TMPDIR", temporary_.c_str(), 1);
+    }
+    ~PrivateFolders()
+    {
+        ::unsetenv("HOME");
+        ::unsetenv("TMPDIR");
+        for (const auto& [name, value] : saved_)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(home_).parent_path(), ec);
+    }
+    PrivateFolders(const PrivateFolders&) = delete;
+    PrivateFolders& operator=(const PrivateFolders&) = delete;
+
+    const std::string& home() const { return home_; }
+    const std::string& temporary() const { return temporary_; }
+
+private:
+    std::string make(const char* name)
+    {
+        if (base_.empty()) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "formsuite-folders-XXXXXX").string();
+            if (::mkdtemp(pattern.data()))
+                base_ = pattern;
+        }
+        const std::string path = base_ + "/" + name;
+        std::filesystem::create_directories(path);
+        return path;
+    }
+    std::string base_;
+    std::string home_, temporary_;
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
 
 } // namespace shell::testing::office
