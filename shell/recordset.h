@@ -98,12 +98,23 @@ public:
 private:
     struct Queries;
     void prepare();
+    // The walk: a forward read of the records after the current one, kept open while
+    // MoveNext follows MoveNext, so a walk through the table steps one statement instead of
+    // running a query for every record. It holds the file's read lock, so it is let go
+    // before any write through any record set of this thread, when the event loop waits,
+    // after a few milliseconds of holding, and on every other move.
+    bool walkNext();
+    void endWalk();
+    static void endWalks();
     // Runs the query (bound already) and takes its first row as the current record.
     bool take(QSqlQuery& q);
     // Moves to the first or the last record, as the query names it.
     void moveToEnd(QSqlQuery& end);
     void reread();
     void leave();
+    // Drops the edit buffer; after AddNew the position goes back to where it started.
+    void endEdit();
+    void restoreBeforeNew();
     void notify();
     void requireWritable() const;
     void write(const std::function<void()>& statement);
@@ -138,6 +149,11 @@ private:
         bool onRecord, bof, eof;
         Bookmark key;
     } beforeNew_{};
+
+    bool walking_ = false;     // the walk query is open, its last row the record walkKey_
+    Bookmark walkKey_ = 0;
+    qint64 walkStartedMs_ = 0;
+    bool cameByNext_ = false;  // the current record was reached by MoveNext
 
     bool noMatch_ = false;
     bool haveLastModified_ = false;
