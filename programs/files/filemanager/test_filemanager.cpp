@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -35,6 +36,23 @@ QByteArray blueBmp()
     QImage image(2, 1, QImage::Format_RGB32);
     image.fill(qRgb(0, 0, 255));
     return shell::encodeBmp24(image);
+}
+
+// The mount point that holds path, found by device numbers rather than by the mount table:
+// the highest folder above path that is on path's device.
+QString mountPointOf(QString path)
+{
+    struct stat here {};
+    if (::stat(QFile::encodeName(path).constData(), &here) != 0)
+        return {};
+    while (path != "/") {
+        const QString parent = QFileInfo(path).path();
+        struct stat up {};
+        if (::stat(QFile::encodeName(parent).constData(), &up) != 0 || up.st_dev != here.st_dev)
+            break;
+        path = parent;
+    }
+    return path;
 }
 
 const QString kLongName = QString(200, QChar(u'д')).left(120) + ".txt"; // 240 bytes in UTF-8
@@ -143,8 +161,8 @@ TEST_F(FileManager, LoadSetsTheTextsAndTheListsStartAtTheCurrentFolder)
     EXPECT_EQ(label(), "");
     EXPECT_TRUE(form().Image1.picture().isNull());
 
-    EXPECT_EQ(form().Drive1.drive(), shell::driveOf(root));
-    EXPECT_EQ(qobject_cast<QComboBox*>(run->control("Drive1").widget())->currentText(), shell::driveOf(root));
+    EXPECT_EQ(form().Drive1.drive(), mountPointOf(root));
+    EXPECT_EQ(qobject_cast<QComboBox*>(run->control("Drive1").widget())->currentText(), mountPointOf(root));
     EXPECT_EQ(form().Dir1.path(), root);
     EXPECT_EQ(form().File1.path(), root);
     EXPECT_EQ(form().File1.pattern(), "*.*");
