@@ -181,6 +181,7 @@ void SetAttr(const QString& path, int attributes, const FileIdentity* expected)
     if ((mode & 07777) == (st.st_mode & 07777))
         return;
     const QByteArray name = e.name.isEmpty() ? QByteArray(".") : e.name;
+    dropKeptFolderContents();
     // Never through a link: the entry looked at is the one changed.
     if (::fchmodat(e.dir, name.constData(), mode & 07777, AT_SYMLINK_NOFOLLOW) != 0) {
         const int error = errno;
@@ -204,6 +205,7 @@ void Kill(const QString& path, const FileIdentity* expected)
         raise(ErrorCode::PathFileAccess, path);
     if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
         raise(ErrorCode::PathFileAccess, path); // read-only
+    dropKeptFolderContents();
     // Without AT_REMOVEDIR unlinkat never removes a folder, and it removes a link itself.
     if (::unlinkat(e.dir, e.name.constData(), 0) != 0)
         raiseFileError(errno, path);

@@ -3,7 +3,9 @@
 #include "files.h"
 #include "paths.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
+#include <QPointer>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -42,12 +44,15 @@ QString nameOf(const char* raw)
     return decodePath(QByteArray(raw));
 }
 
+bool before(const Listed& a, const Listed& b)
+{
+    const int c = a.key.compare(b.key);
+    return c != 0 ? c < 0 : a.name < b.name;
+}
+
 QStringList sorted(std::vector<Listed>& items)
 {
-    std::sort(items.begin(), items.end(), [](const Listed& a, const Listed& b) {
-        const int c = a.key.compare(b.key);
-        return c != 0 ? c < 0 : a.name < b.name;
-    });
+    std::sort(items.begin(), items.end(), before);
     QStringList out;
     out.reserve(qsizetype(items.size()));
     for (Listed& i : items)
@@ -62,10 +67,13 @@ namespace {
 // The folder's entries that keep() accepts, by name, sorted as the lists show them. keep()
 // sees the folder (opened), the entry and its name as text; a failed read of the folder is
 // its run-time error, an entry that vanished meanwhile is simply not there.
+int g_readings = 0;
+
 template <class Keep>
 QStringList readFolder(const QString& folder, Keep keep)
 {
     DIR* d = openFolder(folder);
+    ++g_readings;
     const int dfd = ::dirfd(d);
     std::vector<Listed> items;
     int error = 0;
@@ -131,6 +139,134 @@ QStringList listSubfolders(const QString& folder)
         }
         return true;
     });
+}
+
+FolderContents readFolderContents(const QString& folder)
+{
+    DIR* d = openFolder(folder);
+    ++g_readings;
+    const int dfd = ::dirfd(d);
+    struct Found {
+        Listed listed;
+        FolderContents::File file;
+    };
+    std::vector<Found> files;
+    std::vector<Listed> folders;
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(d);
+        if (!entry) {
+            error = errno;
+            break;
+        }
+        const char* raw = entry->d_name;
+        if (!std::strcmp(raw, ".") || !std::strcmp(raw, ".."))
+            continue;
+        bool file = entry->d_type == DT_REG;
+        bool isFolder = entry->d_type == DT_DIR;
+        FolderContents::File f;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(dfd, raw, &st, 0) != 0)
+                continue; // gone meanwhile, or a dangling link
+            file = S_ISREG(st.st_mode);
+            isFolder = S_ISDIR(st.st_mode);
+            f.modeKnown = true;
+            f.writable = (st.st_mode & S_IWUSR) != 0;
+        }
+        const bool hidden = raw[0] == '.';
+        if (!file && (!isFolder || hidden))
+            continue;
+        QString name = nameOf(raw);
+        QString key = name.toCaseFolded();
+        if (isFolder) {
+            folders.push_back({std::move(name), std::move(key)});
+        } else {
+            f.hidden = hidden;
+            files.push_back({{std::move(name), std::move(key)}, f});
+        }
+    }
+    ::closedir(d);
+    if (error != 0)
+        raiseFileError(error, folder);
+    FolderContents contents;
+    contents.folder = folder;
+    contents.subfolders = sorted(folders);
+    std::sort(files.begin(), files.end(), [](const Found& a, const Found& b) { return before(a.listed, b.listed); });
+    contents.files.reserve(files.size());
+    for (Found& found : files) {
+        found.file.name = std::move(found.listed.name);
+        contents.files.push_back(std::move(found.file));
+    }
+    return contents;
+}
+
+QStringList filesIn(const FolderContents& contents, const NamePattern& pattern, const FileFilter& filter)
+{
+    QStringList out;
+    if (!filter.normal && !filter.archive)
+        return out;
+    const QString prefix = contents.folder == QLatin1String("/") ? contents.folder : contents.folder + QLatin1Char('/');
+    for (const FolderContents::File& f : contents.files) {
+        if ((f.hidden && !filter.hidden) || !pattern.matches(f.name))
+            continue;
+        if (!filter.readOnly) {
+            bool writable = f.writable;
+            if (!f.modeKnown) {
+                struct stat st {};
+                if (::stat(encodePath(prefix + f.name).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+                    continue;
+                writable = (st.st_mode & S_IWUSR) != 0;
+            }
+            if (!writable)
+                continue;
+        }
+        out.push_back(f.name);
+    }
+    return out;
+}
+
+namespace {
+
+// The reading a folder list keeps, and whether it is there.
+struct Kept {
+    bool held = false;
+    FolderContents contents;
+};
+thread_local Kept t_kept;
+thread_local QPointer<QAbstractEventDispatcher> t_watched;
+
+} // namespace
+
+void keepFolderContents(FolderContents contents)
+{
+    t_kept.contents = std::move(contents);
+    t_kept.held = true;
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(); dispatcher && t_watched != dispatcher) {
+        t_watched = dispatcher;
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, &dropKeptFolderContents);
+    }
+}
+
+bool takeFolderContents(const QString& folder, FolderContents& contents)
+{
+    if (!t_kept.held || t_kept.contents.folder != folder)
+        return false;
+    contents = std::move(t_kept.contents);
+    dropKeptFolderContents();
+    return true;
+}
+
+void dropKeptFolderContents()
+{
+    t_kept.held = false;
+    t_kept.contents = {};
+}
+
+int folderReadings()
+{
+    return g_readings;
 }
 
 void sortNames(QStringList& names)

@@ -255,6 +255,36 @@ TEST_F(FileManager, ThePatternTakesEffectOnFilterAndOnTheNextFolder)
     EXPECT_EQ(form().File1.listCount(), 0);
 }
 
+// Where the folder list and the file list show the same folder, it is read once: at the
+// start, on Фильтр (with a new pattern or the same one) and on opening a folder. A Refresh
+// still reads: a file written meanwhile shows.
+TEST_F(FileManager, AFolderBothListsShowIsReadOnce)
+{
+    run.reset();
+    int before = shell::folderReadings();
+    run = ProgramRun::startForm<filemanager::Form1>("filemanager");
+    EXPECT_EQ(shell::folderReadings() - before, 1) << "at the start";
+    EXPECT_EQ(rows("File1"), kListed);
+    EXPECT_EQ(form().Dir1.listCount(), 2);
+
+    typePattern("*.txt");
+    before = shell::folderReadings();
+    run->click("Command1");
+    EXPECT_EQ(shell::folderReadings() - before, 1) << "on Фильтр with a new pattern";
+    EXPECT_EQ(rows("File1"), QStringList({"link.txt", "notes.txt", "ro.txt", kLongName, "мой файл.txt"}));
+    write("new.txt", "new");
+    before = shell::folderReadings();
+    run->click("Command1");
+    EXPECT_EQ(shell::folderReadings() - before, 1) << "on Фильтр with the same pattern";
+    EXPECT_TRUE(rows("File1").contains("new.txt"));
+
+    before = shell::folderReadings();
+    clickRow("Dir1", "sub", true);
+    EXPECT_EQ(shell::folderReadings() - before, 1) << "on opening a folder";
+    EXPECT_EQ(rows("File1"), QStringList({"inner.txt"}));
+    EXPECT_EQ(form().Dir1.listCount(), 0);
+}
+
 TEST_F(FileManager, OpeningAFolderOrADriveMovesTheListsAndClearsThePreview)
 {
     clickFile("PHOTO.GIF");
