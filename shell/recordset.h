@@ -4,8 +4,9 @@
 // the Find methods. The rowid is the bookmark.
 //
 // It keeps no copy of the table: each move reads just the record it moves to, by the rowid
-// index, so opening and moving cost the same for a dozen records as for a hundred thousand,
-// and a move shows what another program saved meanwhile. Every save and delete is one
+// index (MoveNext after MoveNext steps on through one open statement), so opening and moving
+// cost the same for a dozen records as for a hundred thousand, and a move shows what another
+// program saved meanwhile. Every save and delete is one
 // transaction of its own. Values reach SQL only as bound parameters.
 //
 // The file must exist: it is opened without ever creating it, so a missing file is an error
