@@ -25,8 +25,11 @@ void FileListBox::read(const QString& folder)
     auto* v = static_cast<NameListView*>(widget_.data());
     if (!v)
         return;
-    QStringList names = listFiles(folder, NamePattern(pattern_), filter_);
-    v->resetRows(std::move(names));
+    FolderContents contents = readFolderContents(folder);
+    v->resetRows(filesIn(contents, NamePattern(pattern_), filter_));
+    // Kept like a folder list's reading: a Refresh in the same handler (after a new Pattern,
+    // say) shows the same folder as just read, without reading it again.
+    keepFolderContents(std::move(contents));
 }
 
 void FileListBox::showFolder(const QString& folder)
@@ -81,7 +84,7 @@ void FileListBox::setPattern(const QString& pattern)
 void FileListBox::refresh()
 {
     if (live<NameListView>())
-        read(path_);
+        showFolder(path_);
 }
 
 void FileListBox::setFilter(bool FileFilter::*which, bool on)
