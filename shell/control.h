@@ -9,6 +9,7 @@
 
 #include "design.h"
 #include "errors.h"
+#include "trace.h"
 
 #include <QCursor>
 #include <QPointer>
@@ -110,10 +111,12 @@ protected:
     // Changes the outer size in twips, as a picture's AutoSize does.
     void setOuterSize(float width, float height) { move(left(), top(), width, height); }
     // Raises the event ("Click", "Change") that came from the user, through the handler
-    // boundary.
-    void fire(const char* event, const std::function<void()>& handler);
+    // boundary; the args are what the trace shows of the event's arguments.
+    void fire(const char* event, const std::function<void()>& handler, const trace::Args& args = {});
     // Raises the event that code caused, nested, at once.
     void fireNested(const char* event, const std::function<void()>& handler);
+    // The control's event as the trace names it.
+    trace::Site site(const char* event) const;
     // Runs the control's own response to the user's input (a drive chosen, a folder opened)
     // through the handler boundary; the events it raises are fired nested and name themselves.
     static void respond(const std::function<void()>& response);
