@@ -266,6 +266,8 @@ void Control::applyMousePointer()
 
 void Control::fire(const char* event, const std::function<void()>& handler, const trace::Args& args)
 {
+    if (!handler)
+        return trace::unanswered(site(event), args);
     Program::current().dispatchEvent(site(event), handler, procedure(event), args);
 }
 

@@ -719,6 +719,8 @@ void Form::destroyWindow()
 
 void Form::fire(const char* event, const std::function<void()>& handler, const trace::Args& args)
 {
+    if (!handler)
+        return trace::unanswered(site(event), args);
     Program::current().dispatchEvent(site(event), handler, trace::handlerName(nullptr, event), args);
 }
 

@@ -136,8 +136,6 @@ void Program::dispatch(const std::function<void()>& handler, const QString& proc
 void Program::dispatchEvent(const trace::Site& site, const std::function<void()>& handler, const QString& procedure,
                             const trace::Args& args)
 {
-    if (!handler)
-        return trace::unanswered(site, args);
     if (!trace::on())
         return dispatch(handler, procedure);
     // The site names the form's and the control's own names, which live as long as they do.

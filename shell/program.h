@@ -60,7 +60,7 @@ public:
     // nested events name themselves.
     void dispatch(const std::function<void()>& handler, const QString& procedure = {});
     // The same for the handler of an event at the site, traced when it runs (a held-back
-    // event runs later); an event without a handler is traced as unanswered.
+    // event runs later).
     void dispatchEvent(const trace::Site& site, const std::function<void()>& handler, const QString& procedure,
                        const trace::Args& args = {});
     // A timer's tick, through the handler boundary. While input is held back a tick waits
