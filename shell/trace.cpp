@@ -2,7 +2,12 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +15,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -27,27 +33,41 @@ namespace {
 // Times are counted from the moment the program's code was loaded, before its first event.
 const std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::now();
 
-double millisecondsSince(std::chrono::steady_clock::time_point from)
+// Milliseconds with three decimals ("12.345").
+void appendMilliseconds(QByteArray& out, std::chrono::steady_clock::time_point from)
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - from).count();
+    char fraction[5] = {'.', char('0' + us / 100 % 10), char('0' + us / 10 % 10), char('0' + us % 10), 0};
+    out += QByteArray::number(qint64(us / 1000));
+    out += fraction;
 }
 
 struct Running {
     QString form;
-    QString control;
-    int index;
-    const char* event;
     QString handler;
+    // The fields from the form to the handler, the same on the event and the return line.
+    QByteArray names;
     std::chrono::steady_clock::time_point start;
     QByteArray result;
 };
 
+// The lines go out on a thread of their own, so that a handler never waits for the reader:
+// the frame appends each line to a queue of bounded size (a line that does not fit is
+// dropped and counted), and the writer takes what has gathered a moment after it was woken
+// and writes it in one go, waiting for the reader as long as it needs.
 struct Channel {
     int fd = -1;
     bool socket = false;
-    // The end of a line that the reader took only in part: it goes out before anything else.
-    QByteArray rest;
-    long long dropped = 0;
+    std::mutex lock;
+    std::condition_variable wake;
+    QByteArray queue; // under lock
+    long long dropped = 0; // under lock
+    bool woken = false; // under lock: the writer was told there is work
+    bool writing = false; // under lock: the writer holds lines taken from the queue
+    std::atomic<bool> closing{false};
+    std::atomic<bool> gone{false}; // the reader has gone: the trace ends
+    std::thread writer;
+    // The handlers running, innermost last (GUI thread only).
     std::vector<Running> calls;
 };
 
@@ -57,73 +77,110 @@ Channel& channel()
     return c;
 }
 
-void closeChannel()
+// What the queue holds at most: about a thousand lines.
+constexpr qsizetype queueLimit = 64 * 1024;
+// How long the writer lets lines gather after it was woken.
+constexpr auto gathering = std::chrono::milliseconds(5);
+// How long the end of the program waits for a slow reader to take the last lines.
+constexpr auto lastWait = std::chrono::milliseconds(250);
+
+enum class Wrote { All, Gone, TimedOut };
+
+// Writes all the bytes, waiting for room while the reader is slow, until the deadline where
+// there is one. A socket is sent to with MSG_NOSIGNAL; a pipe's SIGPIPE is held back on the
+// writer's thread (see writeLoop), so that the program's own handling of the signal stays as
+// it is.
+Wrote writeAll(const Channel& c, const QByteArray& bytes)
 {
-    Channel& c = channel();
-    if (c.fd >= 0)
-        ::close(c.fd);
-    c.fd = -1;
-    c.rest.clear();
-    c.dropped = 0;
-    detail::on = false;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = c.socket ? ::send(c.fd, data, size_t(left), MSG_NOSIGNAL | MSG_DONTWAIT)
+                                   : ::write(c.fd, data, size_t(left));
+        if (n > 0) {
+            data += n;
+            left -= n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return Wrote::Gone;
+        int wait = 100;
+        if (!deadline && c.closing)
+            deadline = std::chrono::steady_clock::now() + lastWait;
+        if (deadline) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= *deadline)
+                return Wrote::TimedOut;
+            wait = int(std::chrono::ceil<std::chrono::milliseconds>(*deadline - now).count());
+        }
+        pollfd room{c.fd, POLLOUT, 0};
+        if (::poll(&room, 1, wait) > 0 && (room.revents & (POLLERR | POLLNVAL)) != 0)
+            return Wrote::Gone;
+    }
+    return Wrote::All;
 }
 
-// Writes without blocking and without SIGPIPE: a socket is sent to with MSG_NOSIGNAL; for a
-// pipe the signal is held back on this thread for the one write, and the one it raised taken
-// away again, so that the program's own handling of SIGPIPE stays as it is.
-ssize_t writeSome(const char* data, size_t size)
+void writeLoop(Channel& c)
 {
-    Channel& c = channel();
-    if (c.socket)
-        return ::send(c.fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    // SIGPIPE from a write into a pipe whose reader has gone is raised on this thread, where
+    // it stays blocked; the write fails with EPIPE and the trace ends.
     sigset_t pipeSignal;
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
-    sigset_t previous;
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
-    const ssize_t written = ::write(c.fd, data, size);
-    const int error = errno;
-    if (written < 0 && error == EPIPE && !wasPending) {
-        const timespec none{};
-        while (sigtimedwait(&pipeSignal, nullptr, &none) < 0 && errno == EINTR) {
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    std::unique_lock<std::mutex> held(c.lock);
+    for (;;) {
+        c.wake.wait(held, [&] { return !c.queue.isEmpty() || c.closing.load(); });
+        // A burst of events goes out as one write.
+        if (!c.closing)
+            c.wake.wait_for(held, gathering, [&] { return c.closing.load(); });
+        const QByteArray lines = std::exchange(c.queue, {});
+        c.woken = false;
+        if (lines.isEmpty())
+            break;
+        c.writing = true;
+        held.unlock();
+        const Wrote wrote = writeAll(c, lines);
+        held.lock();
+        c.writing = false;
+        c.wake.notify_all();
+        if (wrote == Wrote::Gone)
+            c.gone = true;
+        if (wrote != Wrote::All)
+            break;
+    }
+    c.queue.clear();
+    c.wake.notify_all();
+    // Take away a SIGPIPE the writes raised, so that it is never delivered to the program.
+    const timespec none{};
+    while (sigtimedwait(&pipeSignal, nullptr, &none) > 0) {
+    }
+}
+
+void closeChannel()
+{
+    Channel& c = channel();
+    if (c.writer.joinable()) {
+        {
+            const std::lock_guard<std::mutex> held(c.lock);
+            c.closing = true;
         }
+        c.wake.notify_all();
+        c.writer.join();
     }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    errno = error;
-    return written;
-}
-
-enum class Put { Whole, Full, Gone };
-
-// Writes the bytes, keeping what a socket did not take; Full where nothing fit.
-Put put(const QByteArray& bytes)
-{
-    Channel& c = channel();
-    ssize_t written;
-    do
-        written = writeSome(bytes.constData(), size_t(bytes.size()));
-    while (written < 0 && errno == EINTR);
-    if (written < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return Put::Full;
-        closeChannel();
-        return Put::Gone;
-    }
-    if (written < bytes.size())
-        c.rest = bytes.mid(written);
-    return Put::Whole;
-}
-
-bool putRest()
-{
-    Channel& c = channel();
-    if (c.rest.isEmpty())
-        return true;
-    const QByteArray rest = std::exchange(c.rest, {});
-    return put(rest) == Put::Whole && c.rest.isEmpty();
+    if (c.fd >= 0)
+        ::close(c.fd);
+    c.fd = -1;
+    c.queue.clear();
+    c.dropped = 0;
+    c.woken = false;
+    c.writing = false;
+    c.closing = false;
+    c.gone = false;
+    detail::on = false;
 }
 
 void appendEncoded(QByteArray& out, const QString& value)
@@ -169,27 +226,42 @@ void appendName(QByteArray& out, const QString& name)
     out += name.isEmpty() ? QByteArray("-") : name.toUtf8();
 }
 
-QByteArray lineStart(const char* kind, const QString& form, const QString& control, int index, const char* name,
-                     const QString& handler)
+// The fields form, control, index, name and handler, each followed by its tab.
+QByteArray names(const QString* form, const QString* control, int index, const char* name, const QString& handler)
 {
-    QByteArray line = QByteArray::number(millisecondsSince(programStart), 'f', 3);
-    line += '\t' + QByteArray::number(qsizetype(channel().calls.size())) + '\t' + kind + '\t';
-    appendName(line, form);
+    QByteArray fields;
+    fields.reserve(64);
+    appendName(fields, form ? *form : QString());
+    fields += '\t';
+    appendName(fields, control ? *control : QString());
+    fields += '\t';
+    fields += index >= 0 ? QByteArray::number(index) : QByteArray("-");
+    fields += '\t';
+    fields += name;
+    fields += '\t';
+    appendName(fields, handler);
+    fields += '\t';
+    return fields;
+}
+
+// A line up to its args: the time, the depth, the kind and the names.
+QByteArray lineStart(const char* kind, const QByteArray& names)
+{
+    QByteArray line;
+    line.reserve(128);
+    appendMilliseconds(line, programStart);
     line += '\t';
-    appendName(line, control);
+    line += QByteArray::number(qsizetype(channel().calls.size()));
     line += '\t';
-    line += index >= 0 ? QByteArray::number(index) : QByteArray("-");
+    line += kind;
     line += '\t';
-    line += name;
-    line += '\t';
-    appendName(line, handler);
-    line += '\t';
+    line += names;
     return line;
 }
 
 QByteArray stepLine(const QString& form, const char* name, StepArgs args)
 {
-    QByteArray line = lineStart("step", form, {}, -1, name, {});
+    QByteArray line = lineStart("step", names(&form, nullptr, -1, name, {}));
     bool first = true;
     for (const auto& [key, value] : args) {
         if (!first)
@@ -202,32 +274,35 @@ QByteArray stepLine(const QString& form, const char* name, StepArgs args)
     return line + '\n';
 }
 
-// Sends one line: after the rest of a line cut short, and after the count of lines dropped
-// before it; where it does not fit it is dropped and counted too.
+// Queues one line for the writer, after the count of lines dropped before it where there
+// were such; a line that does not fit is dropped and counted.
 void send(const QByteArray& line)
 {
     Channel& c = channel();
-    if (c.fd < 0)
-        return;
-    if (!putRest()) {
-        if (c.fd >= 0)
-            ++c.dropped;
+    if (c.gone) {
+        // The reader has gone: the trace ends here.
+        detail::on = false;
         return;
     }
-    if (c.dropped > 0) {
-        const QString form = c.calls.empty() ? QString() : c.calls.back().form;
-        switch (put(stepLine(form, "Dropped", {{"n", QString::number(c.dropped)}}))) {
-        case Put::Whole: c.dropped = 0; break;
-        case Put::Full: ++c.dropped; return;
-        case Put::Gone: return;
+    bool wake = false;
+    {
+        const std::lock_guard<std::mutex> held(c.lock);
+        QByteArray dropped;
+        if (c.dropped > 0) {
+            const QString form = c.calls.empty() ? QString() : c.calls.back().form;
+            dropped = stepLine(form, "Dropped", {{"n", QString::number(c.dropped)}});
         }
-        if (!c.rest.isEmpty()) {
+        if (c.queue.size() + dropped.size() + line.size() > queueLimit) {
             ++c.dropped;
             return;
         }
+        c.queue += dropped;
+        c.queue += line;
+        c.dropped = 0;
+        wake = !std::exchange(c.woken, true);
     }
-    if (put(line) == Put::Full)
-        ++c.dropped;
+    if (wake)
+        c.wake.notify_one();
 }
 
 bool openSocket(Channel& c, const QByteArray& path)
@@ -283,7 +358,21 @@ void open(const QString& program)
     if (!opened)
         return;
     detail::on = true;
+    c.writer = std::thread([&c] { writeLoop(c); });
     send("formsuite-trace\t1\t" + program.toUtf8() + '\t' + QByteArray::number(qint64(::getpid())) + '\n');
+}
+
+bool flush(int milliseconds)
+{
+    Channel& c = channel();
+    if (!c.writer.joinable())
+        return true;
+    std::unique_lock<std::mutex> held(c.lock);
+    const bool written = c.wake.wait_for(held, std::chrono::milliseconds(milliseconds),
+                                         [&] { return (c.queue.isEmpty() && !c.writing) || c.gone.load(); });
+    if (c.gone)
+        detail::on = false;
+    return written && !c.gone;
 }
 
 void close()
@@ -303,12 +392,27 @@ Call::Call(const Site& site, const Args& args)
         return;
     active_ = true;
     Channel& c = channel();
-    Running running{site.form ? *site.form : QString(), site.control ? *site.control : QString(), site.index,
-                    site.event, handlerName(site.control, site.event), {}, {}};
-    QByteArray line = lineStart("event", running.form, running.control, running.index, running.event, running.handler);
+    // The same event again (a timer's ticks, the mouse moving) reuses its names.
+    static Running last;
+    static QString lastControl;
+    static int lastIndex = -1;
+    static const char* lastEvent = nullptr;
+    const QString& form = site.form ? *site.form : QString();
+    const QString& control = site.control ? *site.control : QString();
+    if (site.event != lastEvent || site.index != lastIndex || control != lastControl || form != last.form
+        || last.names.isEmpty()) {
+        last.form = form;
+        last.handler = handlerName(site.control, site.event);
+        last.names = names(site.form, site.control, site.index, site.event, last.handler);
+        lastControl = control;
+        lastIndex = site.index;
+        lastEvent = site.event;
+    }
+    QByteArray line = lineStart("event", last.names);
     appendArgs(line, args);
-    send(line + '\n');
-    running.start = std::chrono::steady_clock::now();
+    line += '\n';
+    send(line);
+    Running running{last.form, last.handler, last.names, std::chrono::steady_clock::now(), {}};
     c.calls.push_back(std::move(running));
 }
 
@@ -332,17 +436,20 @@ Call::~Call()
     c.calls.pop_back();
     if (!on())
         return;
-    QByteArray line = lineStart("return", running.form, running.control, running.index, running.event, running.handler);
-    line += running.result + "ms=" + QByteArray::number(millisecondsSince(running.start), 'f', 3) + '\n';
+    QByteArray line = lineStart("return", running.names);
+    line += running.result;
+    line += "ms=";
+    appendMilliseconds(line, running.start);
+    line += '\n';
     send(line);
 }
 
 void unansweredLine(const Site& site, const Args& args)
 {
-    QByteArray line = lineStart("unanswered", site.form ? *site.form : QString(),
-                                site.control ? *site.control : QString(), site.index, site.event, {});
+    QByteArray line = lineStart("unanswered", names(site.form, site.control, site.index, site.event, {}));
     appendArgs(line, args);
-    send(line + '\n');
+    line += '\n';
+    send(line);
 }
 
 void step(const QString* form, const char* name, StepArgs args)

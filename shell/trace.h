@@ -3,9 +3,10 @@
 // frame's own steps, written to the channel that FORMSUITE_TRACE names (docs/trace.md has the
 // format). With the variable unset every hook is one test of a flag.
 //
-// The channel never holds the program up: it is written without blocking, a line that does
-// not fit is dropped and counted (a Dropped step follows once lines fit again), and a reader
-// that has gone ends the trace, not the program (no SIGPIPE).
+// The channel never holds the program up: the lines are written by a thread of their own from
+// a queue of bounded size, a line that does not fit is dropped and counted (a Dropped step
+// follows once lines fit again), and a reader that has gone ends the trace, not the program
+// (no SIGPIPE).
 //
 // Everything here runs on the GUI thread, where the frame raises its events.
 
@@ -51,8 +52,12 @@ struct Args {
 // nothing where the variable is unset or empty, or the channel cannot be opened. The variable
 // is cleared, so that processes the program starts do not write into the same trace.
 void open(const QString& program);
-// Closes the channel (the frame's program is gone).
+// Closes the channel (the frame's program is gone), after the writer has written what is
+// queued, waiting a moment at most for a slow reader.
 void close();
+// Waits, at most the given time, until the lines queued so far are written; false where they
+// are not, or the reader has gone (which ends the trace). For a reader in the same process.
+bool flush(int milliseconds);
 
 // A handler runs for an event: the `event` line now, and when the scope ends, normally or by
 // an exception, the `return` line with its duration. Code run meanwhile is one level deeper.

@@ -63,13 +63,16 @@ public:
         ::close(read_);
         read_ = -1;
     }
-    // Every line written so far, the header first.
+    // Every line the program's frame has written so far, the header first: the reader keeps
+    // up with the trace's writer until it has written all it has.
     QStringList lines()
     {
-        char buffer[65536];
-        ssize_t n;
-        while (read_ >= 0 && (n = ::read(read_, buffer, sizeof buffer)) > 0)
-            received_.append(buffer, n);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            readAvailable();
+            if (shell::trace::flush(100))
+                break;
+        }
+        readAvailable();
         QStringList all = QString::fromUtf8(received_).split(QLatin1Char('\n'));
         if (!all.isEmpty() && all.back().isEmpty())
             all.pop_back();
@@ -97,6 +100,14 @@ public:
     }
 
 private:
+    void readAvailable()
+    {
+        char buffer[65536];
+        ssize_t n;
+        while (read_ >= 0 && (n = ::read(read_, buffer, sizeof buffer)) > 0)
+            received_.append(buffer, n);
+    }
+
     int read_ = -1;
     QByteArray received_;
     std::unique_ptr<EnvScope> env_;
@@ -266,21 +277,23 @@ INSTANTIATE_TEST_SUITE_P(
 // on, and once the reader has made room a Dropped step with their count comes first.
 TEST(TraceChannel, FullDropsLinesAndThenSaysHowMany)
 {
+    constexpr int clicks = 1000;
     TracePipe pipe(4096);
     auto run = ProgramRun::startForm<pressme::Form1>("pressme");
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < clicks; ++i)
         run->click("Command1");
-    EXPECT_EQ(run->boxes().shown.size(), 100u) << "the program went on";
+    EXPECT_EQ(run->boxes().shown.size(), size_t(clicks)) << "the program went on";
+    EXPECT_FALSE(shell::trace::flush(0)) << "the reader is behind";
     const QStringList before = pipe.records();
     // A click is five lines: MouseDown, MouseUp, Click, its MsgBox and Click's return.
-    EXPECT_LT(before.size(), 4 + 500) << "lines were dropped";
+    EXPECT_LT(before.size(), 4 + 5 * clicks) << "lines were dropped";
     run->click("Command1");
     const QStringList after = pipe.records().mid(before.size());
     ASSERT_EQ(after.size(), 6);
     ASSERT_TRUE(after[0].startsWith("0 step - - - Dropped - n=")) << after[0].toStdString();
     const int dropped = after[0].section(QLatin1Char('='), -1).toInt();
     // The lines read after the four of the start and those dropped make all the clicks'.
-    EXPECT_EQ(before.size() - 4 + dropped, 500);
+    EXPECT_EQ(before.size() - 4 + dropped, 5 * clicks);
     EXPECT_EQ(after[3], "0 event Form1 Command1 - Click Command1_Click");
     EXPECT_EQ(after[5], "0 return Form1 Command1 - Click Command1_Click");
 }
@@ -294,10 +307,11 @@ TEST(TraceChannel, ClosedEndsTheTraceNotTheProgram)
     ASSERT_TRUE(shell::trace::on());
     pipe.closeReader();
     run->click("Command1");
+    EXPECT_FALSE(shell::trace::flush(5000)) << "the lines were not written";
+    EXPECT_FALSE(shell::trace::on());
     run->click("Command1");
     EXPECT_EQ(run->boxes().shown.size(), 2u);
     EXPECT_FALSE(run->ended());
-    EXPECT_FALSE(shell::trace::on());
     struct sigaction action {};
     sigaction(SIGPIPE, nullptr, &action);
     EXPECT_EQ(action.sa_handler, SIG_DFL);
