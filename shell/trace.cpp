@@ -73,8 +73,10 @@ struct Channel {
 
 Channel& channel()
 {
-    static Channel c;
-    return c;
+    // Never destroyed: a program that exits with its trace open (std::exit) must not find a
+    // running writer in a destructor, which would abort it; the writer ends with the process.
+    static Channel* const c = new Channel;
+    return *c;
 }
 
 // What the queue holds at most: about a thousand lines.
@@ -287,6 +289,11 @@ void send(const QByteArray& line)
     bool wake = false;
     {
         const std::lock_guard<std::mutex> held(c.lock);
+        // While the queue is full, a line is counted without making the Dropped step.
+        if (c.queue.size() + line.size() > queueLimit) {
+            ++c.dropped;
+            return;
+        }
         QByteArray dropped;
         if (c.dropped > 0) {
             const QString form = c.calls.empty() ? QString() : c.calls.back().form;
