@@ -288,14 +288,24 @@ TEST(TraceChannel, FullDropsLinesAndThenSaysHowMany)
     // A click is five lines: MouseDown, MouseUp, Click, its MsgBox and Click's return.
     EXPECT_LT(before.size(), 4 + 5 * clicks) << "lines were dropped";
     run->click("Command1");
-    const QStringList after = pipe.records().mid(before.size());
+    const QStringList all = pipe.records();
+    const QStringList after = all.mid(before.size());
     ASSERT_EQ(after.size(), 6);
-    ASSERT_TRUE(after[0].startsWith("0 step - - - Dropped - n=")) << after[0].toStdString();
-    const int dropped = after[0].section(QLatin1Char('='), -1).toInt();
-    // The lines read after the four of the start and those dropped make all the clicks'.
-    EXPECT_EQ(before.size() - 4 + dropped, 5 * clicks);
+    EXPECT_TRUE(after[0].startsWith("0 step - - - Dropped - n=")) << after[0].toStdString();
     EXPECT_EQ(after[3], "0 event Form1 Command1 - Click Command1_Click");
     EXPECT_EQ(after[5], "0 return Form1 Command1 - Click Command1_Click");
+    // Every line is there or counted by a Dropped step (there is one each time lines fit again
+    // after some were dropped).
+    qsizetype written = 0;
+    qsizetype dropped = 0;
+    for (const QString& record : all) {
+        if (record.startsWith("0 step - - - Dropped - n="))
+            dropped += record.section(QLatin1Char('='), -1).toInt();
+        else
+            ++written;
+    }
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(written - 4 + dropped, 5 * (clicks + 1));
 }
 
 // A reader that has gone ends the trace, not the program: no SIGPIPE, whose default would end
