@@ -268,12 +268,23 @@ void Control::fire(const char* event, const std::function<void()>& handler, cons
 {
     if (!handler)
         return trace::unanswered(site(event), args);
-    Program::current().dispatchEvent(site(event), handler, procedure(event), args);
+    if (!unansweredInArray(event))
+        return Program::current().dispatchEvent(site(event), handler, procedure(event), args);
+    trace::unansweredLine(site(event), args);
+    Program::current().dispatch(handler, procedure(event));
 }
 
 void Control::fireNested(const char* event, const std::function<void()>& handler)
 {
-    callEvent(site(event), handler, procedure(event));
+    if (!handler || !unansweredInArray(event))
+        return callEvent(site(event), handler, procedure(event));
+    trace::unansweredLine(site(event), {});
+    callHandler(procedure(event), handler);
+}
+
+bool Control::unansweredInArray(const char* event) const
+{
+    return trace::on() && arrayAnswers && !arrayAnswers(event);
 }
 
 trace::Site Control::site(const char* event) const

@@ -87,6 +87,10 @@ public:
     MouseHandler onMouseDown;
     MouseHandler onMouseMove;
     MouseHandler onMouseUp;
+    // For an element of a control array, whose own handlers pass its events on to the
+    // array's: whether the array has a handler for the event (the trace tells the events no
+    // handler answers).
+    std::function<bool(const char* event)> arrayAnswers;
 
 protected:
     // Makes the widget from design_ inside parent (the form's client area or a frame).
@@ -117,6 +121,9 @@ protected:
     void fireNested(const char* event, const std::function<void()>& handler);
     // The control's event as the trace names it.
     trace::Site site(const char* event) const;
+    // True, where the trace is on, for an element of a control array whose array has no
+    // handler for the event.
+    bool unansweredInArray(const char* event) const;
     // Runs the control's own response to the user's input (a drive chosen, a folder opened)
     // through the handler boundary; the events it raises are fired nested and name themselves.
     static void respond(const std::function<void()>& response);

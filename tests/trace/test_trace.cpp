@@ -6,6 +6,7 @@
 #include "programs/controls/adder/Form1.h"
 #include "programs/controls/pressme/Form1.h"
 #include "programs/drawing/ringsaver/Form1.h"
+#include "programs/games/fifteen/Form1.h"
 #include "programs/pictures/dancertimer/Form1.h"
 
 #include <testing/inloop.h>
@@ -179,6 +180,13 @@ std::unique_ptr<ProgramRun> ringsaverKey()
     return loop.start();
 }
 
+std::unique_ptr<ProgramRun> fifteenMove()
+{
+    auto run = ProgramRun::startForm<fifteen::Form1>("fifteen");
+    run->click("lblCell", 14);
+    return run;
+}
+
 class Trace : public ::testing::TestWithParam<Session> {};
 
 TEST_P(Trace, ListsTheEventsTheFrameRaisedInOrderWithTheirHandlers)
@@ -270,6 +278,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "2 step Form1 - - End - status=0",
                     "1 return Form1 - - KeyDown Form_KeyDown",
                     "0 return Form1 - - Initialize Form_Initialize",
+                }},
+        // An element of a control array: its index and the array's one handler.
+        Session{"fifteen",
+                fifteenMove,
+                {
+                    "0 unanswered Form1 - - Initialize -",
+                    "0 step Form1 - - Load - by=-",
+                    "0 event Form1 - - Load Form_Load",
+                    "0 return Form1 - - Load Form_Load",
+                    "0 step Form1 - - Show -",
+                    "0 unanswered Form1 lblCell 14 MouseDown - Button=1 Shift=0 X=300 Y=240",
+                    "0 unanswered Form1 lblCell 14 MouseUp - Button=1 Shift=0 X=300 Y=240",
+                    "0 event Form1 lblCell 14 Click lblCell_Click",
+                    "0 return Form1 lblCell 14 Click lblCell_Click",
                 }}),
     [](const ::testing::TestParamInfo<Session>& info) { return std::string(info.param.name); });
 
