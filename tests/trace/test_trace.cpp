@@ -4,6 +4,7 @@
 // its reader closed never holds the program up nor ends it.
 
 #include "programs/controls/adder/Form1.h"
+#include "programs/controls/formsample/Form1.h"
 #include "programs/controls/pressme/Form1.h"
 #include "programs/drawing/ringsaver/Form1.h"
 #include "programs/games/fifteen/Form1.h"
@@ -187,6 +188,18 @@ std::unique_ptr<ProgramRun> fifteenMove()
     return run;
 }
 
+std::unique_ptr<ProgramRun> formsampleClosedTwice()
+{
+    auto run = ProgramRun::startForm<formsample::Form1>("formsample");
+    run->boxes().answer(7);
+    run->window()->close();
+    run->settle();
+    run->boxes().answer(6);
+    run->window()->close();
+    run->settle();
+    return run;
+}
+
 class Trace : public ::testing::TestWithParam<Session> {};
 
 TEST_P(Trace, ListsTheEventsTheFrameRaisedInOrderWithTheirHandlers)
@@ -278,6 +291,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "2 step Form1 - - End - status=0",
                     "1 return Form1 - - KeyDown Form_KeyDown",
                     "0 return Form1 - - Initialize Form_Initialize",
+                }},
+        // Closing asks in Unload: No cancels (Cancel=True, -1 after the handler), Yes lets the
+        // form go, and the form object hears Terminate as the program ends.
+        Session{"formsample",
+                formsampleClosedTwice,
+                {
+                    "0 event Form1 - - Initialize Form_Initialize",
+                    "1 step Form1 - - Load - by=Form_Initialize",
+                    "1 event Form1 - - Load Form_Load",
+                    "2 step Form1 - - Show -",
+                    "1 return Form1 - - Load Form_Load",
+                    "0 return Form1 - - Initialize Form_Initialize",
+                    "0 event Form1 - - Unload Form_Unload",
+                    "1 step Form1 - - MsgBox - prompt=Закрыть%20окно?",
+                    "0 return Form1 - - Unload Form_Unload Cancel=-1",
+                    "0 event Form1 - - Unload Form_Unload",
+                    "1 step Form1 - - MsgBox - prompt=Закрыть%20окно?",
+                    "0 return Form1 - - Unload Form_Unload Cancel=0",
+                    "0 event Form1 - - Terminate Form_Terminate",
+                    "0 return Form1 - - Terminate Form_Terminate",
+                    "0 step - - - End - status=0",
                 }},
         // An element of a control array: its index and the array's one handler.
         Session{"fifteen",
