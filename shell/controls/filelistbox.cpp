@@ -12,7 +12,7 @@ QWidget* FileListBox::create(QWidget* parent)
     v->setAccessibleName(QStringLiteral("Файлы"));
     path_ = absoluteFolder(currentFolder(), QStringLiteral("/"));
     try {
-        read(path_);
+        showFolder(path_);
     } catch (const RuntimeError&) {
         // The current folder cannot be read: the list starts empty.
     }
@@ -25,8 +25,22 @@ void FileListBox::read(const QString& folder)
     auto* v = static_cast<NameListView*>(widget_.data());
     if (!v)
         return;
-    QStringList names = listFiles(folder, NamePattern(pattern_), filter_);
-    v->resetRows(std::move(names));
+    FolderContents contents = readFolderContents(folder);
+    v->resetRows(filesIn(contents, NamePattern(pattern_), filter_));
+    // Kept like a folder list's reading: a Refresh in the same handler (after a new Pattern,
+    // say) shows the same folder as just read, without reading it again.
+    keepFolderContents(std::move(contents));
+}
+
+void FileListBox::showFolder(const QString& folder)
+{
+    FolderContents contents;
+    if (!takeFolderContents(folder, contents)) {
+        read(folder);
+        return;
+    }
+    if (auto* v = static_cast<NameListView*>(widget_.data()))
+        v->resetRows(filesIn(contents, NamePattern(pattern_), filter_));
 }
 
 QString FileListBox::path()
@@ -42,7 +56,7 @@ void FileListBox::setPath(const QString& path)
     if (path.isEmpty())
         raise(ErrorCode::PathNotFound, path);
     const QString folder = absoluteFolder(path, path_);
-    read(folder);
+    showFolder(folder);
     path_ = folder;
 }
 
@@ -70,7 +84,7 @@ void FileListBox::setPattern(const QString& pattern)
 void FileListBox::refresh()
 {
     if (live<NameListView>())
-        read(path_);
+        showFolder(path_);
 }
 
 void FileListBox::setFilter(bool FileFilter::*which, bool on)

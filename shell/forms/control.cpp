@@ -23,6 +23,12 @@ private:
     Control* control_;
 };
 
+namespace {
+
+using Handler = std::function<void()>;
+
+} // namespace
+
 Control::Control(Form& form, QString name, int index) : form_(form), name_(std::move(name)), index_(index)
 {
     form_.registerControl(this);
@@ -174,17 +180,32 @@ void Control::showPointer()
         widget_->setCursor(pointerCursor(pointerSetting(), pointerIcon(), ownCursor_));
 }
 
-void Control::fire(const char* event, const std::function<void()>& handler)
+void Control::fire(const char* event, const std::function<void()>& handler, const trace::Args& args)
 {
     if (!handler)
-        return;
+        return trace::unanswered(site(event), args);
+    if (!unansweredInArray(event))
+        return EventFrame::current().dispatchEvent(site(event), handler, procedure(event), args);
+    trace::unansweredLine(site(event), args);
     EventFrame::current().dispatch(handler, procedure(event));
 }
 
 void Control::fireNested(const char* event, const std::function<void()>& handler)
 {
-    if (handler)
-        callHandler(procedure(event), handler);
+    if (!handler || !unansweredInArray(event))
+        return callEvent(site(event), handler, procedure(event));
+    trace::unansweredLine(site(event), {});
+    callHandler(procedure(event), handler);
+}
+
+bool Control::unansweredInArray(const char* event) const
+{
+    return trace::on() && arrayAnswers && !arrayAnswers(event);
+}
+
+trace::Site Control::site(const char* event) const
+{
+    return {&form_.name(), &name_, index_, event};
 }
 
 void Control::respond(const std::function<void()>& response)
@@ -218,21 +239,22 @@ bool Control::filterEvent(QEvent* event)
         // only. It is still a press: MouseDown now, Click on its release; DblClick after it.
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             pressed_ = me->button() == Qt::LeftButton;
-            if (onMouseDown)
-                fire("MouseDown", [this, button, shift, x, y] { onMouseDown(button, shift, x, y); });
-            if (event->type() == QEvent::MouseButtonDblClick && clickFromMouse() && onDblClick)
+            const trace::Args args = trace::Args::mouse(button, shift, x, y);
+            fire("MouseDown", onMouseDown ? [this, button, shift, x, y] { onMouseDown(button, shift, x, y); } : Handler(), args);
+            if (event->type() == QEvent::MouseButtonDblClick && clickFromMouse())
                 fire("DblClick", onDblClick);
         } else if (event->type() == QEvent::MouseButtonRelease) {
-            if (onMouseUp)
-                fire("MouseUp", [this, button, shift, x, y] { onMouseUp(button, shift, x, y); });
+            const trace::Args args = trace::Args::mouse(button, shift, x, y);
+            fire("MouseUp", onMouseUp ? [this, button, shift, x, y] { onMouseUp(button, shift, x, y); } : Handler(), args);
             const bool click = pressed_ && me->button() == Qt::LeftButton && inputWidget()
                                && inputWidget()->rect().contains(me->position().toPoint());
             pressed_ = false;
             if (click && clickFromMouse())
                 fire("Click", onClick);
-        } else if (onMouseMove) {
+        } else {
             const int16_t buttons = mouseButtons(me->buttons());
-            fire("MouseMove", [this, buttons, shift, x, y] { onMouseMove(buttons, shift, x, y); });
+            fire("MouseMove", onMouseMove ? [this, buttons, shift, x, y] { onMouseMove(buttons, shift, x, y); } : Handler(),
+                 trace::Args::mouse(buttons, shift, x, y));
         }
         return false;
     }

@@ -4,6 +4,8 @@
 // that a form is gone through this interface, and never reach the program itself. The frame
 // (Program) implements it and owns the forms.
 
+#include "trace.h"
+
 #include <QString>
 
 #include <functional>
@@ -30,6 +32,10 @@ public:
     // The handler boundary for events that come from outside the program's own code:
     // `procedure` names the program's handler in the message of an error that comes out of it.
     virtual void dispatch(const std::function<void()>& handler, const QString& procedure = {}) = 0;
+    // The same for the handler of an event at the site, traced when it runs (a held-back
+    // event runs later).
+    virtual void dispatchEvent(const trace::Site& site, const std::function<void()>& handler,
+                               const QString& procedure, const trace::Args& args = {}) = 0;
     // A timer's tick through the handler boundary; while input is held back a later tick of
     // the same source finds the first one waiting and is dropped.
     virtual void dispatchTick(const void* source, const std::function<void()>& handler,
@@ -74,6 +80,8 @@ protected:
 
     virtual void holdInput() = 0;
     virtual void releaseInput() = 0;
+    // True for a frame that replaced none (the program's own, not one a test nests in it).
+    bool outermost() const { return previous_ == nullptr; }
 
 private:
     EventFrame* previous_ = nullptr;

@@ -144,8 +144,9 @@ void Form::load()
         listened.push_back({c, c->widget_, c->widget_ ? c->inputWidget() : nullptr, c->kind() == QLatin1String("label")});
     nameForListeners(listened);
 
-    if (onLoad)
-        callHandler(QStringLiteral("Form_Load"), onLoad);
+    if (trace::on())
+        trace::step(&name_, "Load", {{"by", trace::runningHandler()}});
+    fireNested("Load", onLoad);
     for (Control* c : controls_)
         if (c->widget_)
             c->loaded();
@@ -165,6 +166,8 @@ void Form::show()
     auto* w = static_cast<Window*>(window_.data());
     if (!w || w->isVisible())
         return;
+    if (trace::on())
+        trace::step(&name_, "Show");
     watchedByServer_ = ServerEvents::watch(*this, w);
     applyWindowState();
     w->watchExposure();
@@ -338,8 +341,15 @@ void Form::unload()
     if (!isLoaded() || !window_)
         return;
     Integer cancel = 0;
-    if (onUnload)
-        callHandler(QStringLiteral("Form_Unload"), [&] { onUnload(cancel); });
+    if (onUnload) {
+        callHandler(QStringLiteral("Form_Unload"), [&] {
+            trace::Call call(site("Unload"));
+            onUnload(cancel);
+            call.setResult(QStringLiteral("Cancel"), QString::number(cancel));
+        });
+    } else if (trace::on()) {
+        trace::unansweredLine(site("Unload"), {});
+    }
     if (cancel != 0 || !window_)
         return;
     destroyWindow();
@@ -393,11 +403,27 @@ void Form::closeWindow()
         destroyWindow();
 }
 
+void Form::fire(const char* event, const std::function<void()>& handler, const trace::Args& args)
+{
+    if (!handler)
+        return trace::unanswered(site(event), args);
+    EventFrame::current().dispatchEvent(site(event), handler, trace::handlerName(nullptr, event), args);
+}
+
+void Form::fireNested(const char* event, const std::function<void()>& handler)
+{
+    callEvent(site(event), handler, trace::handlerName(nullptr, event));
+}
+
+void Form::initialize()
+{
+    fireNested("Initialize", onInitialize);
+}
+
 void Form::terminate()
 {
     terminating_ = true;
-    if (onTerminate)
-        EventFrame::current().dispatch(onTerminate, QStringLiteral("Form_Terminate"));
+    fire("Terminate", onTerminate);
 }
 
 QString Form::caption()

@@ -79,8 +79,10 @@ public:
     // The live window; nullptr while the form is not loaded.
     QWidget* window() const;
 
-    // The frame that owns the form ends it: closeWindow destroys the window and its controls
-    // without asking (the program is ending); terminate raises Terminate, the form's last event.
+    // The frame that owns the form begins and ends it: initialize raises Initialize, the
+    // form's first event; closeWindow destroys the window and its controls without asking
+    // (the program is ending); terminate raises Terminate, the form's last event.
+    void initialize();
     void closeWindow();
     void terminate();
 
@@ -96,6 +98,11 @@ private:
     class Window;
     enum class State { Created, Loading, Loaded, Unloaded };
 
+    // Raises the form's event that came from outside, through the handler boundary, and one
+    // that code caused, nested (see Control::fire); traced where the trace is on.
+    void fire(const char* event, const std::function<void()>& handler, const trace::Args& args = {});
+    void fireNested(const char* event, const std::function<void()>& handler);
+    trace::Site site(const char* event) const { return {&name_, nullptr, -1, event}; }
     void registerControl(Control* control);
     void unregisterControl(Control* control);
     // The first touch: loads the form now unless it is loaded; false where it cannot load

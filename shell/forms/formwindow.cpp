@@ -46,14 +46,14 @@ void Form::Window::closeEvent(QCloseEvent* event)
 void Form::Window::mousePressEvent(QMouseEvent* e)
 {
     pressed_ = e->button() == Qt::LeftButton;
-    mouse(form_.onMouseDown, "Form_MouseDown", e, mouseButton(e->button()));
+    mouse(form_.onMouseDown, "MouseDown", e, mouseButton(e->button()));
 }
 
 void Form::Window::mouseReleaseEvent(QMouseEvent* e)
 {
-    mouse(form_.onMouseUp, "Form_MouseUp", e, mouseButton(e->button()));
-    if (pressed_ && e->button() == Qt::LeftButton && form_.onClick)
-        EventFrame::current().dispatch(form_.onClick, QStringLiteral("Form_Click"));
+    mouse(form_.onMouseUp, "MouseUp", e, mouseButton(e->button()));
+    if (pressed_ && e->button() == Qt::LeftButton)
+        form_.fire("Click", form_.onClick);
     pressed_ = false;
 }
 
@@ -62,13 +62,12 @@ void Form::Window::mouseReleaseEvent(QMouseEvent* e)
 void Form::Window::mouseDoubleClickEvent(QMouseEvent* e)
 {
     mousePressEvent(e);
-    if (form_.onDblClick)
-        EventFrame::current().dispatch(form_.onDblClick, QStringLiteral("Form_DblClick"));
+    form_.fire("DblClick", form_.onDblClick);
 }
 
 void Form::Window::mouseMoveEvent(QMouseEvent* e)
 {
-    mouse(form_.onMouseMove, "Form_MouseMove", e, mouseButtons(e->buttons()));
+    mouse(form_.onMouseMove, "MouseMove", e, mouseButtons(e->buttons()));
 }
 
 void Form::Window::keyPressEvent(QKeyEvent* e)
@@ -80,14 +79,14 @@ void Form::Window::keyPressEvent(QKeyEvent* e)
     // The form's own KeyDown and KeyUp come only where no control has the keyboard.
     QWidget* focus = focusWidget();
     if (focus == nullptr || focus == this)
-        key(form_.onKeyDown, "Form_KeyDown", e);
+        key(form_.onKeyDown, "KeyDown", e);
 }
 
 void Form::Window::keyReleaseEvent(QKeyEvent* e)
 {
     QWidget* focus = focusWidget();
     if (focus == nullptr || focus == this)
-        key(form_.onKeyUp, "Form_KeyUp", e);
+        key(form_.onKeyUp, "KeyUp", e);
 }
 
 void Form::Window::changeEvent(QEvent* e)
@@ -99,25 +98,26 @@ void Form::Window::changeEvent(QEvent* e)
     }
 }
 
-void Form::Window::mouse(const MouseHandler& handler, const char* procedure, QMouseEvent* e, int16_t buttons)
+void Form::Window::mouse(const MouseHandler& handler, const char* event, QMouseEvent* e, int16_t buttons)
 {
-    if (!handler)
+    if (!handler && !trace::on())
         return;
     const QPointF at = form_.toUser(e->position());
     const float x = float(at.x());
     const float y = float(at.y());
     const int16_t shift = shiftState(e->modifiers());
-    EventFrame::current().dispatch([handler, buttons, shift, x, y] { handler(buttons, shift, x, y); },
-                                   QLatin1String(procedure));
+    form_.fire(event, handler ? [handler, buttons, shift, x, y] { handler(buttons, shift, x, y); } : std::function<void()>(),
+               trace::Args::mouse(buttons, shift, x, y));
 }
 
-void Form::Window::key(const KeyHandler& handler, const char* procedure, QKeyEvent* e)
+void Form::Window::key(const KeyHandler& handler, const char* event, QKeyEvent* e)
 {
-    if (!handler)
+    if (!handler && !trace::on())
         return;
     const int16_t code = keyCode(e);
     const int16_t shift = shiftState(e->modifiers());
-    EventFrame::current().dispatch([handler, code, shift] { handler(code, shift); }, QLatin1String(procedure));
+    form_.fire(event, handler ? [handler, code, shift] { handler(code, shift); } : std::function<void()>(),
+               trace::Args::key(code, shift));
 }
 
 } // namespace shell

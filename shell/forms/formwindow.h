@@ -25,8 +25,9 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    void mouse(const MouseHandler& handler, const char* procedure, QMouseEvent* e, int16_t buttons);
-    void key(const KeyHandler& handler, const char* procedure, QKeyEvent* e);
+    // Raises the form's mouse or key event ("MouseDown", "KeyUp") through the handler boundary.
+    void mouse(const MouseHandler& handler, const char* event, QMouseEvent* e, int16_t buttons);
+    void key(const KeyHandler& handler, const char* event, QKeyEvent* e);
 
     Form& form_;
     bool pressed_ = false;

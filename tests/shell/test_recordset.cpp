@@ -9,11 +9,13 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -392,4 +394,99 @@ TEST(Recordset, LeavingARecordCallsTheHookWhichMayStopTheMove)
     EXPECT_EQ(errorOf([&] { rs.moveFirst(); }), 3146);
     EXPECT_EQ(a(rs), "2");
     EXPECT_EQ(moved, 1);
+}
+
+// A walk of MoveNext after MoveNext reads the records through one open statement: it sees
+// what this and another record set of the program write on the way, and it never keeps
+// another program's writer out, neither while it goes on nor once the program waits.
+TEST(Recordset, AWalkSeesWritesOnTheWayAndLetsOtherWritersIn)
+{
+    Db db({{"1", ""}, {"2", ""}, {"3", ""}, {"4", ""}, {"5", ""}});
+    Recordset rs(db.path, "t");
+    Recordset other(db.path, "t");
+    rs.moveNext();
+    rs.moveNext();
+    EXPECT_EQ(a(rs), "3");
+    // Written mid-walk through this record set and through another: the walk goes on past both.
+    rs.edit();
+    rs.setValue("b", "edited");
+    rs.update();
+    other.moveLast();
+    other.edit();
+    other.setValue("b", "theirs");
+    other.update();
+    rs.moveNext();
+    EXPECT_EQ(a(rs), "4");
+    rs.moveNext();
+    EXPECT_EQ(rs.value("b").toString(), "theirs");
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(db.rows()[2], (Row{"3", "edited"}));
+
+    // Another program's writer that starts while the walk goes on gets in.
+    rs.moveFirst();
+    rs.moveNext();
+    rs.moveNext();
+    std::atomic<bool> written{false};
+    std::atomic<bool> failed{false};
+    std::thread writer([&] {
+        {
+            QSqlDatabase w = QSqlDatabase::addDatabase("QSQLITE", "walkwriter");
+            w.setDatabaseName(db.path);
+            w.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
+            QSqlQuery q(w);
+            failed = !w.open() || !q.exec("INSERT INTO t VALUES ('6', '')");
+        }
+        QSqlDatabase::removeDatabase("walkwriter");
+        written = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!written && t.elapsed() < 3000) {
+        if (rs.eof())
+            rs.moveFirst();
+        rs.moveNext();
+    }
+    writer.join();
+    EXPECT_FALSE(failed);
+    EXPECT_LT(t.elapsed(), 3000) << "the walk kept the writer out";
+
+    // Once the program waits for events, the walk holds no lock: a writer that does not wait
+    // at all gets in.
+    rs.moveFirst();
+    rs.moveNext();
+    rs.moveNext();
+    QEventLoop loop;
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+    {
+        QSqlDatabase w = QSqlDatabase::addDatabase("QSQLITE", "idlewriter");
+        w.setDatabaseName(db.path);
+        w.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        ASSERT_TRUE(w.open());
+        QSqlQuery q(w);
+        EXPECT_TRUE(q.exec("INSERT INTO t VALUES ('7', '')")) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase("idlewriter");
+    rs.moveNext();
+    rs.moveNext();
+    rs.moveNext();
+    rs.moveNext();
+    EXPECT_EQ(a(rs), "7");
+}
+
+// The same search with other values runs one prepared statement, and finds by the new values.
+TEST(Recordset, ARepeatedSearchFindsByItsNewValues)
+{
+    Db db({{"Иванов", "1"}, {"Петров", "2"}, {"Иванов", "3"}});
+    Recordset rs(db.path, "t");
+    rs.findFirst("[a] = 'Петров'");
+    EXPECT_EQ(rs.value("b").toString(), "2");
+    rs.findFirst("[a] = 'Иванов'");
+    EXPECT_EQ(rs.value("b").toString(), "1");
+    rs.findFirst("[a] = 'Сидоров'");
+    EXPECT_TRUE(rs.noMatch());
+    EXPECT_EQ(rs.value("b").toString(), "1");
+    rs.findFirst("[a] = 'Петров' OR [b] = '3'");
+    EXPECT_EQ(rs.value("b").toString(), "2");
 }
