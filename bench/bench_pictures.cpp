@@ -108,6 +108,31 @@ void copyQt(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Big * Big);
 }
 
+// The same copy through the images' scan lines, the fastest a program written against Qt
+// could make it while it keeps the program's order, column by column.
+void copyScanLines(benchmark::State& state)
+{
+    const QImage source = bigPicture();
+    bench::RawWindow w(QSize(Big, Big), QColor(240, 240, 240));
+    bench::showAndWaitExposed(w);
+    for (auto _ : state) {
+        const double k = 1.0;
+        const auto* from = source.constBits();
+        const qsizetype fromLine = source.bytesPerLine();
+        auto* to = w.image.bits();
+        const qsizetype toLine = w.image.bytesPerLine();
+        for (int i = 0; i < source.width(); ++i)
+            for (int j = 0; j < source.height(); ++j) {
+                const int x = int(std::nearbyint(i * k));
+                const int y = int(std::nearbyint(j * k));
+                reinterpret_cast<QRgb*>(to + y * toLine)[x] = reinterpret_cast<const QRgb*>(from + j * fromLine)[i];
+            }
+        w.update();
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * Big * Big);
+}
+
 // ---------------------------------------------------------------- mosaic_10
 
 void mosaicShell(benchmark::State& state)
@@ -263,6 +288,7 @@ int main(int argc, char** argv)
     };
     add("picture_copy/shell", copyShell);
     add("picture_copy/qt", copyQt);
+    add("picture_copy/qt_scanlines", copyScanLines);
     add("mosaic_10/shell", mosaicShell);
     add("mosaic_10/qt", mosaicQt);
     add("dance_tick/shell", tickShell);
@@ -275,7 +301,8 @@ int main(int argc, char** argv)
 
     std::printf("\nplatform %s\n", qPrintable(QGuiApplication::platformName()));
     const std::pair<const char*, const char*> pairs[] = {
-        {"picture_copy/shell", "picture_copy/qt"},   {"mosaic_10/shell", "mosaic_10/qt"},
+        {"picture_copy/shell", "picture_copy/qt"},   {"picture_copy/shell", "picture_copy/qt_scanlines"},
+        {"mosaic_10/shell", "mosaic_10/qt"},
         {"dance_tick/shell", "dance_tick/qt"},       {"dance_frame/shell", "dance_frame/qt_box"},
         {"dance_frame/shell", "dance_frame/qt_window"},
     };
