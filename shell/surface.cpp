@@ -591,13 +591,11 @@ void SurfaceWidget::paintEvent(QPaintEvent* event)
     // inner edge, in the highlight colour. Only the screen shows it; the image stays as drawn.
     if ((border || contentsRect() == rect()) && !isWindow() && hasFocus()) {
         const QColor mark = palette().color(QPalette::Active, QPalette::Highlight);
-        if (contentsRect() != rect()) {
-            p.setClipRegion(QRegion(rect()) - QRegion(contentsRect()));
-            p.fillRect(rect(), mark);
-        } else {
-            p.setPen(mark);
-            p.drawRect(rect().adjusted(0, 0, -1, -1));
-        }
+        // The border, or the ring of pixels along the edge: filled, not stroked, so that it
+        // covers whole pixels at any device pixel ratio.
+        const QRect inner = contentsRect() != rect() ? contentsRect() : rect().adjusted(1, 1, -1, -1);
+        p.setClipRegion(QRegion(rect()) - QRegion(inner));
+        p.fillRect(rect(), mark);
     }
 }
 
