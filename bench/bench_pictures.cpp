@@ -2,8 +2,9 @@
 //
 //   picture_copy   picturescale's copy of a 1000 x 1000 picture pixel by pixel at factor 1:
 //                  Point on the source box and PSet into the target box's persistent image
-//                  (the program's own loop), against QImage::pixel and QImage::setPixel,
-//                  each followed by one repaint of the target.
+//                  (the program's own loop), against QImage::pixel and QImage::setPixel, and
+//                  against the same loop over the images' scan lines, each followed by one
+//                  repaint of the target.
 //   mosaic_10      mosaic's DrawMosaic at n = 10: a hundred loads of Cpp.bmp, each stretched
 //                  into its cell of the persistent image, then one repaint; raw Qt loads the
 //                  file into a QImage and draws it scaled into the same cells.
