@@ -2,8 +2,9 @@
 //
 //   picture_copy   picturescale's copy of a 1000 x 1000 picture pixel by pixel at factor 1:
 //                  Point on the source box and PSet into the target box's persistent image
-//                  (the program's own loop), against QImage::pixel and QImage::setPixel,
-//                  each followed by one repaint of the target.
+//                  (the program's own loop), against QImage::pixel and QImage::setPixel, and
+//                  against the same loop over the images' scan lines, each followed by one
+//                  repaint of the target.
 //   mosaic_10      mosaic's DrawMosaic at n = 10: a hundred loads of Cpp.bmp, each stretched
 //                  into its cell of the persistent image, then one repaint; raw Qt loads the
 //                  file into a QImage and draws it scaled into the same cells.
@@ -102,6 +103,31 @@ void copyQt(benchmark::State& state)
                 const int x = int(std::nearbyint(i * k));
                 const int y = int(std::nearbyint(j * k));
                 w.image.setPixel(x, y, source.pixel(i, j));
+            }
+        w.update();
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * Big * Big);
+}
+
+// The same copy through the images' scan lines, the fastest a program written against Qt
+// could make it while it keeps the program's order, column by column.
+void copyScanLines(benchmark::State& state)
+{
+    const QImage source = bigPicture();
+    bench::RawWindow w(QSize(Big, Big), QColor(240, 240, 240));
+    bench::showAndWaitExposed(w);
+    for (auto _ : state) {
+        const double k = 1.0;
+        const auto* from = source.constBits();
+        const qsizetype fromLine = source.bytesPerLine();
+        auto* to = w.image.bits();
+        const qsizetype toLine = w.image.bytesPerLine();
+        for (int i = 0; i < source.width(); ++i)
+            for (int j = 0; j < source.height(); ++j) {
+                const int x = int(std::nearbyint(i * k));
+                const int y = int(std::nearbyint(j * k));
+                reinterpret_cast<QRgb*>(to + y * toLine)[x] = reinterpret_cast<const QRgb*>(from + j * fromLine)[i];
             }
         w.update();
         QCoreApplication::processEvents();
@@ -272,6 +298,7 @@ int main(int argc, char** argv)
     };
     add("picture_copy/shell", copyShell);
     add("picture_copy/qt", copyQt);
+    add("picture_copy/qt_scanlines", copyScanLines);
     add("mosaic_10/shell", [](benchmark::State& s) { mosaicShell(s, false); });
     add("mosaic_10/shell_traced", [](benchmark::State& s) { mosaicShell(s, true); });
     add("mosaic_10/qt", mosaicQt);
@@ -287,7 +314,8 @@ int main(int argc, char** argv)
 
     std::printf("\nplatform %s\n", qPrintable(QGuiApplication::platformName()));
     const std::pair<const char*, const char*> pairs[] = {
-        {"picture_copy/shell", "picture_copy/qt"},   {"mosaic_10/shell", "mosaic_10/qt"},
+        {"picture_copy/shell", "picture_copy/qt"},   {"picture_copy/shell", "picture_copy/qt_scanlines"},
+        {"mosaic_10/shell", "mosaic_10/qt"},
         {"dance_tick/shell", "dance_tick/qt"},       {"dance_frame/shell", "dance_frame/qt_box"},
         {"dance_frame/shell", "dance_frame/qt_window"},
         // The event trace on (a live reader) against off.

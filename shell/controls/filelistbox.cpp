@@ -25,11 +25,8 @@ void FileListBox::read(const QString& folder)
     auto* v = static_cast<NameListView*>(widget_.data());
     if (!v)
         return;
-    FolderContents contents = readFolderContents(folder);
-    v->resetRows(filesIn(contents, NamePattern(pattern_), filter_));
-    // Kept like a folder list's reading: a Refresh in the same handler (after a new Pattern,
-    // say) shows the same folder as just read, without reading it again.
-    keepFolderContents(std::move(contents));
+    QStringList names = listFiles(folder, NamePattern(pattern_), filter_);
+    v->resetRows(std::move(names));
 }
 
 void FileListBox::showFolder(const QString& folder)
@@ -84,7 +81,7 @@ void FileListBox::setPattern(const QString& pattern)
 void FileListBox::refresh()
 {
     if (live<NameListView>())
-        showFolder(path_);
+        read(path_);
 }
 
 void FileListBox::setFilter(bool FileFilter::*which, bool on)

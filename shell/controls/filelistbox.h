@@ -9,10 +9,8 @@ namespace shell {
 // (archive, normal and read-only on, hidden and system off by default). It starts at the
 // current folder of the process. Setting Path, or another Pattern or filter value, reads the
 // folder again, as Refresh does; nothing is selected then. A click on a file raises Click.
-// Starting at or set to the folder a folder list of the form has just read, or refreshed
-// right after its own reading in the same handler (a new Pattern, then Refresh), it shows
-// that reading instead of reading the folder once more; the file functions' own changes
-// (SetAttr, Kill) and the event loop's next wait end such a reading.
+// Starting at or set to the folder a folder list of the form has just read, it shows that
+// reading instead of reading the folder once more.
 //
 // The list is a model the view asks for the rows it shows, so a folder of 100 000 files
 // lists and scrolls without 100 000 widgets.
