@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include <dirent.h>
@@ -33,10 +34,26 @@ pid_t leadingPid(const char* text, char end)
     return pid_t(v);
 }
 
-// A helper that still runs: the process is there, has not ended, and is a helper (a pid that
-// was given to another program since does not keep the leftovers). Where it cannot be told,
-// it counts as running.
-bool helperRunning(pid_t pid)
+// When the system started, in seconds since the epoch; 0 where it cannot be told.
+long long bootTime()
+{
+    std::ifstream stat("/proc/stat");
+    std::string key;
+    long long value = 0;
+    while (stat >> key)
+        if (key == "btime" && stat >> value)
+            return value;
+        else
+            stat.ignore(1 << 20, '\n');
+    return 0;
+}
+
+// The owner of an entry made at createdAt (seconds since the epoch) still runs: the process is
+// there, has not ended, and started before the entry was made. A pid given to another process
+// since (it started later) does not keep the leftovers; the owner may be any program that runs
+// an office (the helper, or a build tool writing a workbook). Where it cannot be told, it
+// counts as running.
+bool ownerRunning(pid_t pid, long long createdAt)
 {
     if (::kill(pid, 0) != 0 && errno == ESRCH)
         return false;
@@ -44,12 +61,33 @@ bool helperRunning(pid_t pid)
     std::string line;
     if (!std::getline(stat, line))
         return ::kill(pid, 0) == 0 || errno != ESRCH;
-    const auto open = line.find('(');
     const auto close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close + 2 >= line.size())
+    if (close == std::string::npos || close + 2 >= line.size())
         return true;
     const char state = line[close + 2];
-    return line.compare(open + 1, close - open - 1, "calcagent") == 0 && state != 'Z' && state != 'X';
+    if (state == 'Z' || state == 'X')
+        return false;
+    // The fields after the name: state is the 3rd field of the line, the start time the 22nd.
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    unsigned long long ticks = 0;
+    for (int i = 3; i <= 22 && rest >> field; ++i)
+        if (i == 22)
+            ticks = std::strtoull(field.c_str(), nullptr, 10);
+    const long long boot = bootTime();
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    if (ticks == 0 || boot == 0 || perSecond <= 0 || createdAt <= 0)
+        return true;
+    const long long started = boot + (long long)(ticks / (unsigned long long)perSecond);
+    // A second or two of slack for the rounding of the boot time and of the ticks.
+    return started <= createdAt + 2;
+}
+
+// When the entry at path was made (its status last changed), 0 where it cannot be told.
+long long madeAt(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (long long)st.st_ctime : 0;
 }
 
 bool ours(const std::string& path, mode_t type)
@@ -72,17 +110,19 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*)
     return 0;
 }
 
-// only > 0: that helper's; otherwise those of every helper that is gone.
+// only > 0: that owner's; otherwise those of every owner that is gone.
 void clearUp(pid_t only)
 {
-    const auto gone = [only](pid_t helper) { return helper > 0 && (only > 0 ? helper == only : !helperRunning(helper)); };
+    const auto gone = [only](pid_t owner, const std::string& path) {
+        return owner > 0 && (only > 0 ? owner == only : !ownerRunning(owner, madeAt(path)));
+    };
     const std::string base = temporaryFolder();
     const std::string folderStart = "formsuite-calc-";
     std::vector<std::string> folders;
     if (DIR* d = ::opendir(base.c_str())) {
         while (const dirent* e = ::readdir(d))
             if (std::strncmp(e->d_name, folderStart.c_str(), folderStart.size()) == 0
-                && gone(leadingPid(e->d_name + folderStart.size(), '-')))
+                && gone(leadingPid(e->d_name + folderStart.size(), '-'), base + "/" + e->d_name))
                 folders.push_back(base + "/" + e->d_name);
         ::closedir(d);
     }
@@ -102,7 +142,7 @@ void clearUp(pid_t only)
     if (DIR* d = ::opendir("/tmp")) {
         while (const dirent* e = ::readdir(d))
             if (std::strncmp(e->d_name, pipeStart.c_str(), pipeStart.size()) == 0
-                && gone(leadingPid(e->d_name + pipeStart.size(), '_')))
+                && gone(leadingPid(e->d_name + pipeStart.size(), '_'), std::string("/tmp/") + e->d_name))
                 pipes.push_back(std::string("/tmp/") + e->d_name);
         ::closedir(d);
     }
