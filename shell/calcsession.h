@@ -9,7 +9,7 @@
 // (see calc/leftovers.h).
 
 #include <QElapsedTimer>
-#include <QSocketNotifier>
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -19,6 +19,8 @@
 #include <memory>
 
 #include <sys/types.h>
+
+class QProcess;
 
 namespace shell {
 
@@ -60,6 +62,11 @@ public:
     };
     static Started lastStarted();
 
+    // How long the office is given to start and answer, for sessions started from now on:
+    // its own 30 s, unless a test of an office that hangs asks for less (0 restores it).
+    static void setConnectTimeout(int ms);
+    static int connectTimeout();
+
 private:
     CalcSession() = default;
     void launch();
@@ -69,6 +76,7 @@ private:
     bool readLine(QByteArray* line, int timeoutMs);
     void answerWaiting(const QByteArray& line);
     void readable();
+    void helperFinished();
     void overdue();
 
     struct Waiting {
@@ -76,15 +84,16 @@ private:
         qint64 deadline;
     };
 
+    QProcess* helper_ = nullptr; // handed on to end by itself when the session ends
+    QMetaObject::Connection finished_;
     pid_t pid_ = 0;
-    int toHelper_ = -1;
-    int fromHelper_ = -1;
     QByteArray pending_;
     std::deque<Waiting> waiting_;
-    std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<QTimer> watchdog_;
     QElapsedTimer clock_;
     bool officeGone_ = false;
+    int awaiting_ = 0;          // a request is being awaited at once
+    bool helperEnded_ = false;  // and the helper ended meanwhile
 };
 
 } // namespace shell

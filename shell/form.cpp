@@ -1,16 +1,15 @@
 #include "form.h"
 #include "accessibility.h"
 #include "controls/commandbutton.h"
+#include "eventwait.h"
 #include "pointer.h"
 #include "program.h"
 #include "units.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QExposeEvent>
 #include <QScreen>
-#include <QThread>
 #include <QWindow>
 
 #include <algorithm>
@@ -565,13 +564,7 @@ void Form::waitUntilExposed()
             return true;
         return !window_->isMinimized() && !viewable(window_);
     };
-    QElapsedTimer timer;
-    timer.start();
-    while (waiting() && timer.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (waiting())
-            QThread::msleep(1);
-    }
+    waitForEvents([&] { return !waiting(); }, 30000);
     exposureSeen_ = true;
 }
 
