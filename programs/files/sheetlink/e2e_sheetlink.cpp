@@ -231,10 +231,12 @@ TEST(SheetLinkE2E, NoOfficeOutlivesTheProgramKilledOrTerminated)
         const auto sockets = office::socketsOf(offices[0]);
         EXPECT_GE(sockets.size(), 2u);
 
-        if (c.helper == Helper::Killed)
+        if (c.helper == Helper::Killed) {
             ASSERT_EQ(::kill(helpers[0], SIGKILL), 0);
-        if (c.helper == Helper::GroupKilled)
+        }
+        if (c.helper == Helper::GroupKilled) {
             ASSERT_EQ(::kill(-helpers[0], SIGKILL), 0);
+        }
         ASSERT_EQ(c.sig > 0 ? ::kill(app.pid(), c.sig) : ::kill(-app.pid(), -c.sig), 0);
         app.waitForExit(10000);
         EXPECT_TRUE(office::allGone({helpers[0], offices[0]}, {}, 10000)) << "the office outlived the program";
