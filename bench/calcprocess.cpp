@@ -2,9 +2,9 @@
 // of the same workbook, measured in one run, the four taking turns:
 //   sheetlink        started on a private X display (Xvfb and openbox, the end-to-end
 //                    harness's) until its main window shows, both links rendered; then its
-//                    window closed, until the process has ended (its office with it);
+//                    window closed, until the program, its helper and its office have ended;
 //   polarsheet       started until its window shows (office started, pi asked, office quit);
-//                    then closed, until the process has ended;
+//                    then closed, until the program has ended;
 //   convert, fresh   soffice --headless --convert-to png of the same CPP.ODS, with a private
 //                    profile made afresh, from start to end: as the programs, which make theirs
 //                    afresh each time;
@@ -15,6 +15,8 @@
 
 #include <harness.h>
 
+#include "../shell/testing/officeprobe.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,11 +25,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace office = shell::testing::office;
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point t0)
@@ -59,9 +63,14 @@ bool runProgram(const e2e::Display& display, const std::string& program, const s
         std::optional<e2e::Window> window;
         if (!e2e::waitUntil(
                 [&] {
-                    for (const e2e::Window& w : app.windows())
-                        if (w.title() == title)
-                            window = w;
+                    for (const e2e::Window& w : app.windows()) {
+                        try {
+                            if (w.title() == title)
+                                window = w;
+                        } catch (const e2e::Error&) {
+                            // gone between the search and now (the splash)
+                        }
+                    }
                     return window.has_value() || !app.running();
                 },
                 60000, 10)
@@ -70,11 +79,21 @@ bool runProgram(const e2e::Display& display, const std::string& program, const s
             return false;
         }
         times.window.push_back(secondsSince(t0));
+        // The end is the end of the program, its helper and its office alike.
+        std::vector<pid_t> processes = office::childrenOf(app.pid(), "calcagent");
+        for (pid_t helper : std::vector<pid_t>(processes))
+            for (pid_t office : office::childrenOf(helper, "soffice.bin"))
+                processes.push_back(office);
         window->close();
         if (app.waitForExit(30000) != 0) {
             std::fprintf(stderr, "%s ended with an error\n%s\n", program.c_str(), app.output().c_str());
             return false;
         }
+        const auto anyAlive = [&] {
+            return std::any_of(processes.begin(), processes.end(), [](pid_t p) { return office::alive(p); });
+        };
+        while (anyAlive() && secondsSince(t0) < 60)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         times.whole.push_back(secondsSince(t0));
         return true;
     } catch (const e2e::Error& e) {

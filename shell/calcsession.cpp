@@ -73,9 +73,9 @@ constexpr int kEndGraceMs = 500;
 constexpr int kAskAgainMs = 8000;
 constexpr int kKillMs = 10000;
 
-// The helpers that are ending on their own. They stay reachable until they have ended, also
-// when the program ends first (the helper then gets its death signal and ends its office
-// all the same).
+// The helpers let go of, until they are deleted: also when the program ends first, a helper
+// that is still ending its office is neither killed nor lost (it then gets its death signal
+// and ends its office all the same).
 std::set<QProcess*>& leaving()
 {
     static auto* helpers = new std::set<QProcess*>;
@@ -87,15 +87,14 @@ void letGo(QProcess* helper)
     helper->closeWriteChannel(); // the helper's input ends: it ends its office and leaves
     if (helper->state() != QProcess::NotRunning)
         helper->waitForFinished(kEndGraceMs);
+    leaving().insert(helper);
+    QObject::connect(helper, &QObject::destroyed, [helper] { leaving().erase(helper); });
+    // Deleted later: this may be the helper's own signal that runs now.
     if (helper->state() == QProcess::NotRunning) {
         helper->deleteLater();
         return;
     }
-    leaving().insert(helper);
-    QObject::connect(helper, &QProcess::finished, helper, [helper] {
-        leaving().erase(helper);
-        helper->deleteLater();
-    });
+    QObject::connect(helper, &QProcess::finished, helper, &QObject::deleteLater);
     QTimer::singleShot(kAskAgainMs, helper, [helper] { helper->terminate(); });
     QTimer::singleShot(kKillMs, helper, [helper] { helper->kill(); });
 }
@@ -120,11 +119,6 @@ std::shared_ptr<CalcSession> CalcSession::acquire()
 void CalcSession::setConnectTimeout(int ms)
 {
     g_connectTimeoutMs = ms > 0 ? ms : protocol::kConnectTimeoutMs;
-}
-
-int CalcSession::connectTimeout()
-{
-    return g_connectTimeoutMs;
 }
 
 void CalcSession::launch()

@@ -3,7 +3,10 @@
 // (next to the programs), which starts the office and speaks UNO to it, so that nothing of
 // the office is linked into the program. One session is shared by everything that holds it
 // (an automation object, the OLE containers); when the last holder lets go, the helper ends
-// and takes the office and its throwaway folder with it. Should the program die instead,
+// and takes the office and its throwaway folder with it, on its own: the program goes on
+// meanwhile (a closing window is not held up by the office's quitting). The helper runs
+// under QProcess in a process group of its own, with the program's end as its death
+// signal. Should the program die instead,
 // the helper sees its input close (and gets its death signal) and cleans up the same way.
 // Should the helper be killed, the program clears up after it as soon as it sees it gone
 // (see calc/leftovers.h).
@@ -65,7 +68,6 @@ public:
     // How long the office is given to start and answer, for sessions started from now on:
     // its own 30 s, unless a test of an office that hangs asks for less (0 restores it).
     static void setConnectTimeout(int ms);
-    static int connectTimeout();
 
 private:
     CalcSession() = default;
@@ -84,7 +86,7 @@ private:
         qint64 deadline;
     };
 
-    QProcess* helper_ = nullptr; // handed on to end by itself when the session ends
+    QProcess* helper_ = nullptr; // let go of when the session ends, to end on its own
     QMetaObject::Connection finished_;
     pid_t pid_ = 0;
     QByteArray pending_;
