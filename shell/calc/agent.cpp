@@ -31,6 +31,7 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -345,12 +346,23 @@ const char* failureName(Failure f)
 // end the main thread asks through UNO; on a signal the main thread may be inside a call to
 // the office, so the office is asked by a signal of its own.
 // The input's end and the death signal usually come together: the first to come does the
-// work, the other waits here for the process to end.
-std::mutex g_finishing;
+// work, the other waits here for the process to end. An office that hangs as it quits holds
+// that work up: a signal that waits for it in vain kills the office's group and leaves, and
+// the janitor clears its files.
+std::timed_mutex g_finishing;
 
 [[noreturn]] void finish(int status, bool throughUno)
 {
-    g_finishing.lock();
+    // The work through UNO takes 5 s at most where the office answers (see Office::terminate).
+    if (throughUno) {
+        g_finishing.lock();
+    } else if (!g_finishing.try_lock_for(std::chrono::seconds(6))) {
+        if (const pid_t office = g_office.pid(); office > 0) {
+            ::kill(-office, SIGKILL);
+            ::kill(office, SIGKILL);
+        }
+        _exit(status);
+    }
     if (throughUno) {
         for (auto& [path, l] : g_docs)
             closeDoc(l);
