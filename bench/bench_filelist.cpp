@@ -1,19 +1,24 @@
-// The file list on a folder of 100 000 files, against a raw QDir listing of the same folder
+// The file list on a folder of 100 000 files, against three plain listings of the same folder
 // with the same filters in the same run: regular files, no hidden ones, sorted by name
 // without regard to case; once every file ("*.*"), once a pattern ("*.bmp", a tenth of them).
-// The shell's side is its folder reading alone, and the file list control's Refresh (reading,
-// the model and the view's repaint). Scrolling the shown list a page at a time, repainted,
-// shows that the view stays responsive.
+// The plain listings are QDir::entryList with its own sort, QDirIterator with one sort of
+// the names by their case-folded keys, and readdir with the same sort (the names matched by
+// fnmatch, the kind taken from the entry, a status only for links). The shell's side is
+// its folder reading alone, and the file list control's Refresh (reading, the model and the
+// view's repaint). Scrolling the shown list a page at a time, repainted, shows that the view
+// stays responsive.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_filelist
 //
-// It prints Google Benchmark's table, then the shell's time as a multiple of raw QDir's
-// (medians of the repetitions). The folder is made under $TMPDIR and removed at the end.
+// It prints Google Benchmark's table, then the shell's time as a multiple of each plain
+// listing's (medians of the repetitions). The folder is made under $TMPDIR and removed at
+// the end.
 
 #include <shell.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QListView>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -22,11 +27,16 @@
 
 #include "timings.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -67,6 +77,81 @@ void listAllQDir(benchmark::State& state)
         const QStringList names = QDir(g_folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
         benchmark::DoNotOptimize(names.size());
     }
+}
+
+// Names sorted once, as the lists show them: by the case-folded name, then the exact name.
+QStringList sortedOnce(QStringList names)
+{
+    std::vector<std::pair<QString, qsizetype>> keys;
+    keys.reserve(size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        keys.emplace_back(names[i].toCaseFolded(), i);
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        const int c = a.first.compare(b.first);
+        return c != 0 ? c < 0 : names[a.second] < names[b.second];
+    });
+    QStringList out;
+    out.reserve(names.size());
+    for (const auto& k : keys)
+        out.push_back(names[k.second]);
+    return out;
+}
+
+QStringList iteratorListing(const QStringList& filters)
+{
+    QStringList names;
+    QDirIterator it(g_folder, filters, QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        names.push_back(it.fileName());
+    }
+    return sortedOnce(std::move(names));
+}
+
+QStringList readdirListing(const char* pattern)
+{
+    QStringList names;
+    DIR* d = ::opendir(QFile::encodeName(g_folder).constData());
+    if (!d)
+        return names;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.' || (pattern && ::fnmatch(pattern, e->d_name, FNM_CASEFOLD) != 0))
+            continue;
+        if (e->d_type != DT_REG) {
+            struct stat st {};
+            if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN)
+                continue;
+            if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+                continue;
+        }
+        names.push_back(QFile::decodeName(e->d_name));
+    }
+    ::closedir(d);
+    return sortedOnce(std::move(names));
+}
+
+void listAllIterator(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(iteratorListing({}).size());
+}
+
+void listBmpIterator(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(iteratorListing({QStringLiteral("*.bmp")}).size());
+}
+
+void listAllReaddir(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readdirListing(nullptr).size());
+}
+
+void listBmpReaddir(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readdirListing("*.bmp").size());
 }
 
 void listAllShell(benchmark::State& state)
@@ -147,8 +232,10 @@ int main(int argc, char** argv)
     makeFolder(g_folder);
 
     const std::pair<const char*, void (*)(benchmark::State&)> listings[] = {
-        {"list_all/qdir", listAllQDir},       {"list_all/shell", listAllShell},
-        {"list_bmp/qdir", listBmpQDir},       {"list_bmp/shell", listBmpShell},
+        {"list_all/qdir", listAllQDir},         {"list_all/qdiriterator", listAllIterator},
+        {"list_all/readdir", listAllReaddir},   {"list_all/shell", listAllShell},
+        {"list_bmp/qdir", listBmpQDir},         {"list_bmp/qdiriterator", listBmpIterator},
+        {"list_bmp/readdir", listBmpReaddir},   {"list_bmp/shell", listBmpShell},
         {"list_all/filelist", refreshFileList},
     };
     for (const auto& [name, fn] : listings)
@@ -160,14 +247,16 @@ int main(int argc, char** argv)
 
     std::printf("\n%d files, platform %s\n", kFiles, qPrintable(QGuiApplication::platformName()));
     const std::pair<const char*, const char*> pairs[] = {
-        {"list_all/shell", "list_all/qdir"},
-        {"list_bmp/shell", "list_bmp/qdir"},
-        {"list_all/filelist", "list_all/qdir"},
+        {"list_all/shell", "list_all"},
+        {"list_bmp/shell", "list_bmp"},
+        {"list_all/filelist", "list_all"},
     };
-    for (const auto& [shellName, qtName] : pairs) {
-        double s, q;
-        if (bench::Timings::pair(timings.median, shellName, qtName, s, q))
-            std::printf("%-18s %8.1f ms, raw QDir %8.1f ms: %.2f times raw QDir's time\n", shellName, s, q, s / q);
+    for (const auto& [shellName, group] : pairs) {
+        for (const char* plain : {"/qdir", "/qdiriterator", "/readdir"}) {
+            double s, q;
+            if (bench::Timings::pair(timings.median, shellName, std::string(group) + plain, s, q))
+                std::printf("%-18s %8.1f ms, %-13s %8.1f ms: %.2f times its time\n", shellName, s, plain + 1, q, s / q);
+        }
     }
     if (const auto s = timings.median.find("scroll_page/filelist"); s != timings.median.end())
         std::printf("%-18s %8.1f us a page, repainted\n", "scroll_page", s->second);

@@ -2,8 +2,9 @@
 //
 //   picture_copy   picturescale's copy of a 1000 x 1000 picture pixel by pixel at factor 1:
 //                  Point on the source box and PSet into the target box's persistent image
-//                  (the program's own loop), against QImage::pixel and QImage::setPixel,
-//                  each followed by one repaint of the target.
+//                  (the program's own loop), against QImage::pixel and QImage::setPixel, and
+//                  against the same loop over the images' scan lines, each followed by one
+//                  repaint of the target.
 //   mosaic_10      mosaic's DrawMosaic at n = 10: a hundred loads of Cpp.bmp, each stretched
 //                  into its cell of the persistent image, then one repaint; raw Qt loads the
 //                  file into a QImage and draws it scaled into the same cells.
@@ -39,6 +40,7 @@
 
 #include "rawqt.h"
 #include "timings.h"
+#include "tracereader.h"
 
 namespace {
 
@@ -108,10 +110,36 @@ void copyQt(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Big * Big);
 }
 
+// The same copy through the images' scan lines, the fastest a program written against Qt
+// could make it while it keeps the program's order, column by column.
+void copyScanLines(benchmark::State& state)
+{
+    const QImage source = bigPicture();
+    bench::RawWindow w(QSize(Big, Big), QColor(240, 240, 240));
+    bench::showAndWaitExposed(w);
+    for (auto _ : state) {
+        const double k = 1.0;
+        const auto* from = source.constBits();
+        const qsizetype fromLine = source.bytesPerLine();
+        auto* to = w.image.bits();
+        const qsizetype toLine = w.image.bytesPerLine();
+        for (int i = 0; i < source.width(); ++i)
+            for (int j = 0; j < source.height(); ++j) {
+                const int x = int(std::nearbyint(i * k));
+                const int y = int(std::nearbyint(j * k));
+                reinterpret_cast<QRgb*>(to + y * toLine)[x] = reinterpret_cast<const QRgb*>(from + j * fromLine)[i];
+            }
+        w.update();
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * Big * Big);
+}
+
 // ---------------------------------------------------------------- mosaic_10
 
-void mosaicShell(benchmark::State& state)
+void mosaicShell(benchmark::State& state, bool traced)
 {
+    const bench::TraceReader trace(traced);
     shell::Program program("mosaic");
     mosaic::Form1* form = nullptr;
     program.start([&] {
@@ -119,11 +147,13 @@ void mosaicShell(benchmark::State& state)
         form->show();
     });
     shell::DoEvents();
+    // Each drawing is the scroll bar's Change, as the program's is.
+    const shell::trace::Site change{&form->name(), &form->VScroll1.name(), -1, "Change"};
     for (auto _ : state) {
-        program.dispatch([&] {
+        program.dispatchEvent(change, [&] {
             shell::Integer n = 10;
             form->DrawMosaic(n);
-        });
+        }, QStringLiteral("VScroll1_Change"));
         QCoreApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations() * 100);
@@ -154,8 +184,9 @@ void mosaicQt(benchmark::State& state)
 
 // ---------------------------------------------------------------- dance_tick
 
-void tickShell(benchmark::State& state)
+void tickShell(benchmark::State& state, bool traced)
 {
+    const bench::TraceReader trace(traced);
     shell::Program program("dancertimer");
     dancertimer::Form1* form = nullptr;
     program.start([&] {
@@ -164,8 +195,9 @@ void tickShell(benchmark::State& state)
     });
     form->Timer1.setEnabled(false); // the benchmark raises the ticks
     shell::DoEvents();
+    const shell::trace::Site tick{&form->name(), &form->Timer1.name(), -1, "Timer"};
     for (auto _ : state) {
-        program.dispatch([&] { form->Timer1_Timer(); });
+        program.dispatchEvent(tick, [&] { form->Timer1_Timer(); }, QStringLiteral("Timer1_Timer"));
         QCoreApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations());
@@ -194,8 +226,9 @@ void tickQt(benchmark::State& state)
 
 // ---------------------------------------------------------------- dance_frame
 
-void frameShell(benchmark::State& state)
+void frameShell(benchmark::State& state, bool traced)
 {
+    const bench::TraceReader trace(traced);
     shell::Program program("dancerloop");
     dancerloop::Form1* form = nullptr;
     program.start([&] {
@@ -204,13 +237,15 @@ void frameShell(benchmark::State& state)
     });
     shell::DoEvents();
     int k = 0;
-    // One handler, as the dance is: each frame is flushed by the painting itself.
-    program.dispatch([&] {
+    // One handler, the form's Click, as the dance is: each frame is flushed by the painting
+    // itself.
+    const shell::trace::Site click{&form->name(), nullptr, -1, "Click"};
+    program.dispatchEvent(click, [&] {
         for (auto _ : state) {
             form->Picture1.paintPicture(form->Frames[k], 0, 0, form->Picture1.width(), form->Picture1.height());
             k = (k + 1) % 3;
         }
-    });
+    }, QStringLiteral("Form_Click"));
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -263,11 +298,15 @@ int main(int argc, char** argv)
     };
     add("picture_copy/shell", copyShell);
     add("picture_copy/qt", copyQt);
-    add("mosaic_10/shell", mosaicShell);
+    add("picture_copy/qt_scanlines", copyScanLines);
+    add("mosaic_10/shell", [](benchmark::State& s) { mosaicShell(s, false); });
+    add("mosaic_10/shell_traced", [](benchmark::State& s) { mosaicShell(s, true); });
     add("mosaic_10/qt", mosaicQt);
-    add("dance_tick/shell", tickShell);
+    add("dance_tick/shell", [](benchmark::State& s) { tickShell(s, false); });
+    add("dance_tick/shell_traced", [](benchmark::State& s) { tickShell(s, true); });
     add("dance_tick/qt", tickQt);
-    add("dance_frame/shell", frameShell);
+    add("dance_frame/shell", [](benchmark::State& s) { frameShell(s, false); });
+    add("dance_frame/shell_traced", [](benchmark::State& s) { frameShell(s, true); });
     add("dance_frame/qt_box", [](benchmark::State& s) { frameQt(s, false); });
     add("dance_frame/qt_window", [](benchmark::State& s) { frameQt(s, true); });
     bench::Timings timings;
@@ -275,9 +314,13 @@ int main(int argc, char** argv)
 
     std::printf("\nplatform %s\n", qPrintable(QGuiApplication::platformName()));
     const std::pair<const char*, const char*> pairs[] = {
-        {"picture_copy/shell", "picture_copy/qt"},   {"mosaic_10/shell", "mosaic_10/qt"},
+        {"picture_copy/shell", "picture_copy/qt"},   {"picture_copy/shell", "picture_copy/qt_scanlines"},
+        {"mosaic_10/shell", "mosaic_10/qt"},
         {"dance_tick/shell", "dance_tick/qt"},       {"dance_frame/shell", "dance_frame/qt_box"},
         {"dance_frame/shell", "dance_frame/qt_window"},
+        // The event trace on (a live reader) against off.
+        {"mosaic_10/shell_traced", "mosaic_10/shell"}, {"dance_tick/shell_traced", "dance_tick/shell"},
+        {"dance_frame/shell_traced", "dance_frame/shell"},
     };
     for (const auto* kind : {&timings.median, &timings.fastest})
         for (const auto& [shellName, qtName] : pairs) {

@@ -32,6 +32,7 @@
 
 #include "rawqt.h"
 #include "timings.h"
+#include "tracereader.h"
 #include <vector>
 
 #include <unistd.h>
@@ -143,8 +144,9 @@ void linesaverQt(benchmark::State& state)
     }
 }
 
-void ringsaverShell(benchmark::State& state)
+void ringsaverShell(benchmark::State& state, bool traced)
 {
+    const bench::TraceReader trace(traced);
     shell::Program program("bench");
     Screen* form = nullptr;
     program.start([&] {
@@ -211,7 +213,8 @@ int main(int argc, char** argv)
     const std::pair<const char*, void (*)(benchmark::State&)> loops[] = {
         {"linesaver_pass/shell", linesaverShell},
         {"linesaver_pass/qt", linesaverQt},
-        {"ringsaver_step/shell", ringsaverShell},
+        {"ringsaver_step/shell", [](benchmark::State& s) { ringsaverShell(s, false); }},
+        {"ringsaver_step/shell_traced", [](benchmark::State& s) { ringsaverShell(s, true); }},
         {"ringsaver_step/qt", ringsaverQt},
     };
     for (const auto& [name, fn] : loops)
@@ -226,5 +229,9 @@ int main(int argc, char** argv)
         if (bench::Timings::pair(timings.median, base + "/shell", base + "/qt", s, q))
             std::printf("%-15s shell %8.1f us, raw Qt %8.1f us: shell rate %.2f of raw Qt's\n", loop, s, q, q / s);
     }
+    // Each step's DoEvents written to the event trace, read live, against the trace off.
+    double on, off;
+    if (bench::Timings::pair(timings.median, "ringsaver_step/shell_traced", "ringsaver_step/shell", on, off))
+        std::printf("ringsaver_step  traced %8.1f us, off %8.1f us: traced rate %.2f of off's\n", on, off, off / on);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The time from starting a program to its window's final look, on an X display with a
 // window manager, against a minimal Qt Widgets program (bench/rawqt_window) measured the
-// same way in the same run.
+// same way in the same run, and against a raw-Qt copy of the same form where one is among
+// the programs (bench/rawqt_NAME for the program NAME).
 //
 //   firstlook [--runs N] REFERENCE PROGRAM...    (DISPLAY set; see firstlook.sh)
 //
@@ -181,12 +182,23 @@ int main(int argc, char** argv)
     bool twoBuilds = false;
     for (const std::string& p : programs)
         twoBuilds |= !bases.insert(name(p, false)).second;
-    std::printf("%-28s %12s %12s %8s\n", "program", "first paint", "final look", "share");
+    // The raw-Qt copy of each program's form, where there is one.
+    std::map<std::string, double> copies;
+    for (const std::string& p : programs)
+        if (const std::string base = name(p, false); base.rfind("rawqt_", 0) == 0 && animated[p] <= runs / 2)
+            copies[base.substr(6)] = median(finals[p]);
+    std::printf("%-28s %12s %12s %8s %10s\n", "program", "first paint", "final look", "share", "own copy");
     for (const std::string& p : programs) {
         const double fin = median(finals[p]);
         const double first = median(firsts[p]);
-        if (animated[p] > runs / 2)
+        if (animated[p] > runs / 2) {
             std::printf("%-28s %9.1f ms %12s %8s\n", name(p, twoBuilds).c_str(), first, "animates", "-");
+            continue;
+        }
+        const auto copy = copies.find(name(p, false));
+        if (copy != copies.end())
+            std::printf("%-28s %9.1f ms %9.1f ms %8.2f %10.2f\n", name(p, twoBuilds).c_str(), first, fin,
+                        fin / reference, fin / copy->second);
         else
             std::printf("%-28s %9.1f ms %9.1f ms %8.2f\n", name(p, twoBuilds).c_str(), first, fin, fin / reference);
     }

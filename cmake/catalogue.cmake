@@ -5,32 +5,63 @@
 # scripts/programs.sh (the one reader of it, which ./run uses too).
 #
 # Each program's subsystem is the folder it lives in (programs/<subsystem>/<name>/). A line of
-# the catalogue is: name, subsystem, title, Russian description, English description.
+# the catalogue is: name, subsystem, title, Russian description, English description, the data
+# files the program writes (separated by commas, often none), and then its hints, one a field.
+# The hints and data files come from programs/workbench.tsv, kept beside the table.
 
 # A desktop entry for the menus, as a template in build/desktop/ whose @FOLDER@ the installation
 # replaces with the installed program folder (see install.cmake). It names no working folder:
 # a program started from a menu starts where the desktop starts it (the user's home folder),
 # never in the suite's own folder, whose files it finds anyway.
-function(formsuite_desktop_template id name comment_en comment_ru)
+# Its icon is the program's own (tools/progicons), its StartupWMClass the class of its windows
+# (the executable's name), and its categories put it in the desktop's menu: the launcher in
+# Education itself, the programs in a submenu of it of their own, «Учебные программы» (their
+# one category, X-FormSuite, which cmake/formsuite.menu places there; without that menu file a
+# desktop shows them among its other programs).
+function(formsuite_desktop_template id name comment_en comment_ru categories)
   set(entry "[Desktop Entry]
 Type=Application
 Version=1.0
 Name=${name}
 Name[ru]=${name}
-Comment=${comment_en}
+Comment=${comment_ru}
 Comment[ru]=${comment_ru}
 Exec=\"@FOLDER@/${id}\"
 Icon=formsuite-${id}
 Terminal=false
-Categories=Education;
+StartupWMClass=${id}
+Categories=${categories}
 ")
   string(REPLACE "@SEMICOLON@" ";" entry "${entry}")
   file(WRITE ${CMAKE_BINARY_DIR}/desktop/formsuite-${id}.desktop.in "${entry}")
 endfunction()
 
-function(formsuite_write_catalogue readme out)
+function(formsuite_write_catalogue readme notes out)
   set(dirs ${ARGN})
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme} ${notes})
+  # (the notes hold no ";": it would split their lines here)
+  file(STRINGS ${notes} note_lines ENCODING UTF-8 REGEX "^[a-z0-9]+\t")
+  foreach(note ${note_lines})
+    string(REPLACE "\t" ";" parts "${note}")
+    list(LENGTH parts n)
+    if(NOT n EQUAL 3)
+      message(FATAL_ERROR "${notes}: not three fields: ${note}")
+    endif()
+    list(GET parts 0 program)
+    list(GET parts 1 kind)
+    list(GET parts 2 what)
+    if(kind STREQUAL "hint")
+      string(APPEND hints_${program} "\t${what}")
+    elseif(kind STREQUAL "data")
+      if(DEFINED data_${program})
+        string(APPEND data_${program} ",${what}")
+      else()
+        set(data_${program} "${what}")
+      endif()
+    else()
+      message(FATAL_ERROR "${notes}: unknown kind ${kind}: ${note}")
+    endif()
+  endforeach()
   execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/programs.sh ${readme}
     OUTPUT_VARIABLE table COMMAND_ERROR_IS_FATAL ANY)
   set(text "")
@@ -58,7 +89,7 @@ function(formsuite_write_catalogue readme out)
       continue() # a row for a program that is not built here
     endif()
     list(APPEND listed ${name})
-    set(line "${name}\t${subsystem}\t${title}\t${russian}\t${english}\n")
+    set(line "${name}\t${subsystem}\t${title}\t${russian}\t${english}\t${data_${name}}${hints_${name}}\n")
     string(REPLACE "@SEMICOLON@" ";" line "${line}")
     string(APPEND text "${line}")
     if(russian STREQUAL "")
@@ -66,7 +97,7 @@ function(formsuite_write_catalogue readme out)
     endif()
     # The menus show the program's name beside its title: some titles are shared
     # (polarplot and polarsheet, the three dancers).
-    formsuite_desktop_template(${name} "${title} (${name})" "${english}" "${russian}")
+    formsuite_desktop_template(${name} "${title} (${name})" "${english}" "${russian}" "X-FormSuite@SEMICOLON@")
   endforeach()
   foreach(d ${dirs})
     get_filename_component(dn ${d} NAME)

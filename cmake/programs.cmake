@@ -31,6 +31,23 @@ endfunction()
 set(FORMSUITE_PROGRAM_LIST ${FORMSUITE_BIN_DIR}/programs.txt)
 file(WRITE ${FORMSUITE_PROGRAM_LIST} "")
 
+# bin/sources/<name>/: the program's own source files as the launcher shows them, and
+# handlers.tsv, the lines of each handler found in them (scripts/sources.sh), made afresh
+# whenever a source changes, so that nothing about them is kept by hand.
+function(formsuite_program_sources name)
+  set(files "")
+  foreach(f ${ARGN})
+    get_filename_component(abs ${f} ABSOLUTE)
+    list(APPEND files ${abs})
+  endforeach()
+  set(out ${FORMSUITE_BIN_DIR}/sources/${name})
+  add_custom_command(OUTPUT ${out}/handlers.tsv
+    COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/sources.sh ${out} ${files}
+    DEPENDS ${files} ${PROJECT_SOURCE_DIR}/scripts/sources.sh VERBATIM)
+  add_custom_target(${name}_sources ALL DEPENDS ${out}/handlers.tsv)
+  add_dependencies(${name} ${name}_sources)
+endfunction()
+
 function(add_program name)
   cmake_parse_arguments(P "" "" "SOURCES;DATA" ${ARGN})
   add_library(${name}_forms STATIC ${P_SOURCES})
@@ -39,6 +56,7 @@ function(add_program name)
   add_executable(${name} main.cpp)
   target_link_libraries(${name} PRIVATE ${name}_forms)
   add_dependencies(${name} formsuite_data)
+  formsuite_program_sources(${name} ${P_SOURCES})
   file(APPEND ${FORMSUITE_PROGRAM_LIST} "${name}\n")
   set_property(GLOBAL APPEND PROPERTY FORMSUITE_PROGRAMS ${name})
 endfunction()

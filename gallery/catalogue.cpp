@@ -30,7 +30,7 @@ std::vector<Entry> parseCatalogue(const QByteArray& text)
     std::vector<Entry> entries;
     for (const QByteArray& line : text.split('\n')) {
         const QList<QByteArray> f = line.split('\t');
-        if (f.size() != 5 || f[0].isEmpty())
+        if (f.size() < 5 || f[0].isEmpty())
             continue;
         Entry e;
         e.name = QString::fromUtf8(f[0]);
@@ -38,6 +38,13 @@ std::vector<Entry> parseCatalogue(const QByteArray& text)
         e.title = QString::fromUtf8(f[2]);
         // The Russian description where the table has one, else the English one.
         e.description = QString::fromUtf8(f[3].isEmpty() ? f[4] : f[3]);
+        if (f.size() > 5)
+            for (const QByteArray& file : f[5].split(','))
+                if (!file.isEmpty())
+                    e.dataFiles << QString::fromUtf8(file);
+        for (qsizetype i = 6; i < f.size(); ++i)
+            if (!f[i].isEmpty())
+                e.hints << QString::fromUtf8(f[i]);
         entries.push_back(std::move(e));
     }
     return entries;

@@ -4,8 +4,13 @@
 
 #include <harness.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -73,4 +78,137 @@ TEST(GalleryWithoutDisplay, SaysSoInOneRussianLineAndEndsWithStatusOne)
     const e2e::CommandResult r = e2e::runCommand({std::string(bin) + "/gallery"}, env, 10000);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err, "Учебные программы: нет дисплея: переменная DISPLAY не задана, окно показать негде.\n");
+}
+
+// The workbench end to end: a program started from the launcher, its events in the log as they
+// happen, and the code view marking the handler of the entry the learner chooses.
+namespace {
+
+// Whether the built programs write their event trace: pressme started with FORMSUITE_TRACE
+// naming a pipe writes the trace's header line into it at once.
+bool programsWriteTheTrace(const e2e::Display& display)
+{
+    const char* bin = std::getenv("FORMSUITE_BIN_DIR");
+    int fds[2];
+    if (!bin || ::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    e2e::Environment env = display.environment();
+    env["FORMSUITE_TRACE"] = "fd:" + std::to_string(fds[1]);
+    const e2e::TempDir home("trace-check");
+    env["HOME"] = home.path().string();
+    std::string got;
+    {
+        e2e::Process pressme({{std::string(bin) + "/pressme"}, env, -1, -1, fds[1]});
+        ::close(fds[1]);
+        e2e::waitUntil([&] {
+            char buffer[256];
+            for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+                got.append(buffer, size_t(n));
+            return got.find('\n') != std::string::npos || !pressme.running();
+        }, 10000);
+    }
+    ::close(fds[0]);
+    return got.rfind("formsuite-trace\t1\tpressme\t", 0) == 0;
+}
+
+std::string readText(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The log as the learner saves it («Сохранить…», a path typed into the dialog, Enter).
+std::string savedLog(const e2e::Display& display, e2e::Window& launcher, const std::filesystem::path& path)
+{
+    std::filesystem::remove(path);
+    launcher.key("ctrl+s");
+    std::optional<e2e::Window> dialog;
+    if (!e2e::waitUntil([&] { return (dialog = windowTitled(display, "Сохранить журнал событий")).has_value(); }, 10000))
+        throw e2e::Error("the dialog to save the log did not appear");
+    dialog->key("ctrl+a");
+    dialog->type(path.string());
+    dialog->key("Return");
+    if (!e2e::waitUntil([&] { return std::filesystem::exists(path) && !windowTitled(display, "Сохранить журнал событий"); },
+                        10000))
+        throw e2e::Error("the log was not saved to " + path.string());
+    return readText(path);
+}
+
+// How many pixels of the launcher's window have the colour of a marked handler's lines.
+int markedPixels(const e2e::Window& launcher)
+{
+    const QImage shot = launcher.screenshot();
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            n += (shot.pixel(x, y) & 0xffffff) == 0xfff0a0;
+    return n;
+}
+
+// Chooses the first entry of one event in the log from the keyboard: the filter (Ctrl+E, then
+// the event's first letter), then the log (Ctrl+L) and its first entry.
+void chooseFirst(e2e::Window& launcher, const std::string& letter)
+{
+    launcher.key("ctrl+e");
+    launcher.key(letter);
+    launcher.key("ctrl+l");
+    launcher.key("Home");
+}
+
+} // namespace
+
+TEST(GalleryWorkbench, ThePressmeLogShowsTheClickAfterTheUnansweredLoadAndMarksItsHandler)
+{
+    e2e::Display display;
+    E2E_SKIP_UNLESS_READY(display);
+    if (!programsWriteTheTrace(display))
+        GTEST_SKIP() << "the programs do not write the event trace yet (pressme with FORMSUITE_TRACE wrote no header)";
+    e2e::App app(display, "gallery");
+    e2e::Window launcher = app.waitForWindow("Учебные программы");
+    launcher.key("Return"); // pressme, the first program
+    std::optional<e2e::Window> form;
+    ASSERT_TRUE(e2e::waitUntil([&] { return (form = windowTitled(display, "Form1")).has_value(); }, 30000));
+    form->click(70, 48); // «Нажми меня»
+    std::optional<e2e::Window> box;
+    ASSERT_TRUE(e2e::waitUntil([&] { return (box = windowTitled(display, "pressme")).has_value(); }, 10000));
+    box->key("Return");
+    ASSERT_TRUE(e2e::waitUntil([&] { return !windowTitled(display, "pressme"); }, 10000));
+
+    launcher.activate();
+    const std::string log = savedLog(display, launcher, app.home() / "pressme.txt");
+    const size_t load = log.find("Form1 Load — без обработчика");
+    const size_t click = log.find("Form1.Command1 Click → Command1_Click");
+    ASSERT_NE(load, std::string::npos) << log;
+    ASSERT_NE(click, std::string::npos) << log;
+    EXPECT_LT(load, click) << log;
+    EXPECT_NE(log.find("MsgBox «На меня нажали»", click), std::string::npos) << log;
+
+    EXPECT_EQ(markedPixels(launcher), 0);
+    chooseFirst(launcher, "C"); // Click
+    EXPECT_TRUE(e2e::waitUntil([&] { return markedPixels(launcher) > 0; }, 5000)) << "the handler is not marked";
+    form->close();
+}
+
+TEST(GalleryWorkbench, ATimersTicksAreFoldedAndTheirHandlerMarked)
+{
+    e2e::Display display;
+    E2E_SKIP_UNLESS_READY(display);
+    if (!programsWriteTheTrace(display))
+        GTEST_SKIP() << "the programs do not write the event trace yet (pressme with FORMSUITE_TRACE wrote no header)";
+    e2e::App app(display, "gallery");
+    e2e::Window launcher = app.waitForWindow("Учебные программы");
+    launcher.type("dancert");
+    launcher.key("Return");
+    std::optional<e2e::Window> form;
+    ASSERT_TRUE(e2e::waitUntil([&] { return (form = windowTitled(display, "Танцуюший C++")).has_value(); }, 30000));
+    std::string log;
+    // The 42 ms timer has ticked a few times: one entry counts them.
+    ASSERT_TRUE(e2e::waitUntil([&] {
+        launcher.activate();
+        log = savedLog(display, launcher, app.home() / "dancertimer.txt");
+        return log.find("Form1.Timer1 Timer → Timer1_Timer  ×") != std::string::npos;
+    }, 20000)) << log;
+    chooseFirst(launcher, "T"); // Timer
+    EXPECT_TRUE(e2e::waitUntil([&] { return markedPixels(launcher) > 0; }, 5000)) << "the handler is not marked";
+    form->close();
 }

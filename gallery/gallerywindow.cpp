@@ -1,5 +1,9 @@
 #include "gallerywindow.h"
 
+#include "codeview.h"
+#include "datareset.h"
+#include "eventlog.h"
+
 #include <appicon.h>
 
 #include <QApplication>
@@ -15,6 +19,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -229,8 +235,12 @@ GalleryWindow::GalleryWindow(const QString& folder, QWidget* parent)
     , picture_(new Preview(side_))
     , title_(new QLabel(side_))
     , description_(new QLabel(side_))
+    , hints_(new QLabel(side_))
     , startButton_(new QPushButton(QStringLiteral("&Запустить"), side_))
+    , restoreButton_(new QPushButton(QStringLiteral("&Восстановить данные"), side_))
     , notice_(new QLabel(this))
+    , code_(new CodeView(this))
+    , log_(new EventLog(this))
     , starter_(startWatched)
     , reporter_([this](const QString& message) {
         QMessageBox box(QMessageBox::Warning, windowTitle(), message, QMessageBox::NoButton, this);
@@ -238,6 +248,14 @@ GalleryWindow::GalleryWindow(const QString& folder, QWidget* parent)
         box.setTextFormat(Qt::PlainText);
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.exec();
+    })
+    , asker_([this](const QString& question) {
+        QMessageBox box(QMessageBox::Question, windowTitle(), question, QMessageBox::NoButton, this);
+        box.setTextFormat(Qt::PlainText);
+        QPushButton* yes = box.addButton(QStringLiteral("&Да"), QMessageBox::YesRole);
+        box.setDefaultButton(box.addButton(QStringLiteral("&Нет"), QMessageBox::NoRole));
+        box.exec();
+        return box.clickedButton() == yes;
     })
 {
     setWindowTitle(QStringLiteral("Учебные программы"));
@@ -304,7 +322,12 @@ GalleryWindow::GalleryWindow(const QString& folder, QWidget* parent)
     description_->setObjectName(QStringLiteral("description"));
     description_->setWordWrap(true);
     description_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    hints_->setObjectName(QStringLiteral("hints"));
+    hints_->setWordWrap(true);
+    hints_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    hints_->setTextFormat(Qt::PlainText);
     startButton_->setObjectName(QStringLiteral("start"));
+    restoreButton_->setObjectName(QStringLiteral("restore"));
     notice_->setObjectName(QStringLiteral("notice"));
     notice_->setWordWrap(true);
     notice_->setAlignment(Qt::AlignCenter);
@@ -313,22 +336,39 @@ GalleryWindow::GalleryWindow(const QString& folder, QWidget* parent)
     side->setContentsMargins(0, 0, 0, 0);
     side->addWidget(picture_);
     side->addWidget(title_);
-    side->addWidget(description_, 1);
-    side->addWidget(startButton_, 0, Qt::AlignRight);
+    side->addWidget(description_);
+    side->addWidget(hints_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(restoreButton_);
+    buttons->addWidget(startButton_);
+    side->addLayout(buttons);
     // The list and the pane share the window's width by their stretch alone, so that what the
     // chosen program's title and description need never moves the border between them.
     list_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     side_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     side_->setMinimumWidth(240);
+    // The code above the events, beside the program's description: the learner reads a handler
+    // while its events come.
+    auto* workbench = new QSplitter(Qt::Vertical, this);
+    workbench->setObjectName(QStringLiteral("workbench"));
+    workbench->addWidget(code_);
+    workbench->addWidget(log_);
+    workbench->setStretchFactor(0, 3);
+    workbench->setStretchFactor(1, 2);
+    workbench->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(list_, 1);
-    layout->addWidget(side_, 1);
+    layout->addWidget(list_, 3);
+    layout->addWidget(side_, 3);
+    layout->addWidget(workbench, 5);
     layout->addWidget(notice_, 1);
+    log_->onChosen = [this](const QString& form, const QString& handler) { showHandler(form, handler); };
 
     connect(list_, &QTreeWidget::currentItemChanged, this, [this] { showCurrent(); });
     // Enter and a double-click both activate an item.
     connect(list_, &QTreeWidget::itemActivated, this, [this] { startCurrent(); });
     connect(startButton_, &QPushButton::clicked, this, [this] { startCurrent(); });
+    connect(restoreButton_, &QPushButton::clicked, this, [this] { restoreCurrent(); });
 
     // A catalogue that is missing or lists nothing is said, rather than shown as an empty list.
     const QString catalogue = QDir(folder).filePath(QStringLiteral("catalogue.tsv"));
@@ -338,6 +378,7 @@ GalleryWindow::GalleryWindow(const QString& folder, QWidget* parent)
                              : QStringLiteral("Не найден список программ: нет файла %1.").arg(catalogue));
         list_->hide();
         side_->hide();
+        workbench->hide();
     } else {
         notice_->hide();
     }
@@ -347,7 +388,11 @@ GalleryWindow::GalleryWindow(const QString& folder, QWidget* parent)
         list_->setCurrentItem(first);
     showCurrent();
     list_->setFocus();
-    resize(std::max(900, list_->minimumWidth() + 420), 620);
+    // As large as the code and the log need, within the screen.
+    QSize size(std::max(1280, list_->minimumWidth() + 940), 760);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize());
+    resize(size);
 }
 
 const Entry* GalleryWindow::entryOf(const QTreeWidgetItem* item) const
@@ -361,16 +406,51 @@ void GalleryWindow::showCurrent()
 {
     const Entry* e = entryOf(list_->currentItem());
     startButton_->setEnabled(e != nullptr);
+    restoreButton_->setVisible(e && !e->dataFiles.isEmpty());
     if (!e) {
         picture_->setPicture({});
         title_->clear();
         description_->clear();
+        hints_->clear();
         return;
     }
     picture_->setPicture(screenshotOf(folder_, e->name));
     picture_->setAccessibleName(QStringLiteral("Окно программы «%1»").arg(e->title));
     title_->setText(e->title);
     description_->setText(QStringLiteral("%1\n\nПрограмма: %2").arg(e->description, e->name));
+    QString hints;
+    if (!e->hints.isEmpty())
+        hints = QStringLiteral("Что попробовать:\n• ") + e->hints.join(QStringLiteral("\n• "));
+    hints_->setText(hints);
+    code_->showProgram(folder_, e->name);
+}
+
+void GalleryWindow::showHandler(const QString& form, const QString& handler)
+{
+    if (handler.isEmpty() || log_->program().isEmpty()) {
+        code_->clearMark();
+        return;
+    }
+    // The handler is in the code of the program whose events these are.
+    code_->showProgram(folder_, log_->program());
+    if (!code_->showHandler(form, handler))
+        code_->clearMark();
+}
+
+void GalleryWindow::restoreCurrent()
+{
+    const Entry* e = entryOf(list_->currentItem());
+    if (!e || e->dataFiles.isEmpty())
+        return;
+    const QString question =
+        QStringLiteral("Вернуть данные программы «%1» (%2) к исходным? Все изменения в них будут потеряны: %3.")
+            .arg(e->title, e->name, e->dataFiles.join(QStringLiteral(", ")));
+    if (!asker_(question))
+        return;
+    const QStringList failed = restoreData(folder_, e->name, e->dataFiles);
+    if (!failed.isEmpty())
+        reporter_(QStringLiteral("Не удалось восстановить данные программы «%1» (%2):\n%3")
+                      .arg(e->title, e->name, failed.join(u'\n')));
 }
 
 void GalleryWindow::startCurrent()
@@ -389,8 +469,15 @@ void GalleryWindow::start(const Entry& entry)
             window->reporter_(earlyEndMessage(entry.title, entry.name, end));
     };
     // From the user's home folder: a program that shows or changes the current folder works
-    // on the user's files, never on the suite's own.
-    if (!info.isFile() || !info.isExecutable() || !starter_(executable, startFolder(), failed))
+    // on the user's files, never on the suite's own. Its events go to the log.
+    const bool runnable = info.isFile() && info.isExecutable();
+    const int traceFd = runnable ? log_->attach(entry.name) : -1;
+    const bool started = runnable && starter_(executable, startFolder(), failed, traceFd);
+    if (runnable)
+        log_->started(started);
+    if (started)
+        code_->showProgram(folder_, entry.name);
+    else
         reporter_(QStringLiteral("Не удалось запустить программу «%1» (%2): файл %3 не найден или не запускается.")
                       .arg(entry.title, entry.name, executable));
 }

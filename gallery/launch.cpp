@@ -2,12 +2,16 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSocketNotifier>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <deque>
+#include <set>
 #include <utility>
 
 namespace gallery {
@@ -40,13 +44,19 @@ QString shownLine(const QByteArray& line)
 // program the user started stays when the launcher is closed. When the launcher ends first,
 // the program's standard error pipe closes; it ignores SIGPIPE (see below), so writing there
 // then fails quietly instead of ending it.
+// A trace descriptor stays open in the program (and only there: the launcher opens it
+// close-on-exec).
 class WatchedProcess : public QProcess {
 public:
-    WatchedProcess()
+    explicit WatchedProcess(int traceFd)
     {
         setProcessChannelMode(QProcess::ForwardedOutputChannel);
         setStandardInputFile(QProcess::nullDevice());
-        setChildProcessModifier([] { std::signal(SIGPIPE, SIG_IGN); });
+        setChildProcessModifier([traceFd] {
+            std::signal(SIGPIPE, SIG_IGN);
+            if (traceFd >= 0)
+                ::fcntl(traceFd, F_SETFD, 0);
+        });
         connect(this, &QProcess::readyReadStandardError, this, [this] { take(readAllStandardError()); });
     }
 
@@ -99,16 +109,30 @@ private:
     std::deque<QByteArray> lines_;
 };
 
+// The programs that still run. They are never destroyed while they run, so they are held here,
+// in a set that is never destroyed either, until they end: a program outlives the launcher,
+// and what the launcher keeps of it stays reachable to the last.
+std::set<WatchedProcess*>& stillRunning()
+{
+    static auto* running = new std::set<WatchedProcess*>;
+    return *running;
+}
+
 } // namespace
 
-bool startWatched(const QString& executable, const QString& folder, const EarlyEndHandler& failed)
+bool startWatched(const QString& executable, const QString& folder, const EarlyEndHandler& failed, int traceFd)
 {
     // The launcher passes on what its programs write to standard error: a closed reader there
     // (a terminal gone) must not end it.
     static const bool pipeSignalIgnored = (std::signal(SIGPIPE, SIG_IGN), true);
     (void)pipeSignalIgnored;
 
-    auto* process = new WatchedProcess;
+    auto* process = new WatchedProcess(traceFd);
+    if (traceFd >= 0) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FORMSUITE_TRACE"), QStringLiteral("fd:%1").arg(traceFd));
+        process->setProcessEnvironment(environment);
+    }
     process->setProgram(executable);
     process->setWorkingDirectory(folder);
     process->start();
@@ -117,16 +141,68 @@ bool startWatched(const QString& executable, const QString& folder, const EarlyE
         return false;
     }
     process->sinceStart.start();
+    stillRunning().insert(process);
     QObject::connect(process, &QProcess::finished, process,
                      [process, failed](int code, QProcess::ExitStatus status) {
                          const bool early = process->sinceStart.elapsed() < startWindowMs;
                          const bool bySignal = status == QProcess::CrashExit;
                          const QStringList lines = process->lastLines();
+                         stillRunning().erase(process);
                          process->deleteLater();
                          if (early && (bySignal || code != 0) && failed)
                              failed({bySignal, code, lines});
                      });
     return true;
+}
+
+TraceChannel::TraceChannel(std::function<void(const QByteArray&)> received, std::function<void()> ended)
+    : received_(std::move(received))
+    , ended_(std::move(ended))
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return;
+    read_ = fds[0];
+    write_ = fds[1];
+    ::fcntl(read_, F_SETFL, ::fcntl(read_, F_GETFL) | O_NONBLOCK);
+    notifier_ = new QSocketNotifier(qintptr(read_), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { readReady(); });
+}
+
+TraceChannel::~TraceChannel()
+{
+    closeWriteEnd();
+    if (read_ >= 0)
+        ::close(read_);
+}
+
+void TraceChannel::closeWriteEnd()
+{
+    if (write_ >= 0)
+        ::close(std::exchange(write_, -1));
+}
+
+void TraceChannel::readReady()
+{
+    char buffer[65536];
+    // A bounded share at a time: the window stays responsive to a program that writes fast.
+    for (int round = 0; round < 16; ++round) {
+        const ssize_t n = ::read(read_, buffer, sizeof buffer);
+        if (n > 0) {
+            if (received_)
+                received_(QByteArray(buffer, qsizetype(n)));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0) {
+            // Every writer has gone.
+            notifier_->setEnabled(false);
+            if (ended_)
+                ended_();
+        }
+        return;
+    }
 }
 
 QString earlyEndMessage(const QString& title, const QString& name, const EarlyEnd& end)

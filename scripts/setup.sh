@@ -5,13 +5,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-image-formats-plugins libxcb1-dev libxcb-xfixes0-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqscintilla2-qt6-dev qt6-image-formats-plugins libxcb1-dev libxcb-xfixes0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   qt6-translations-l10n
   fonts-dejavu-core fonts-liberation2 fonts-liberation
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils
-  dbus at-spi2-core python3-pyatspi
+  dbus at-spi2-core python3-pyatspi python3-xdg
   # What a desktop has, so that the tests meet it: D-Bus's start of a bus for a display that
   # has none (dbus-launch), Qt's Wayland plugin, and a Wayland compositor with XWayland
   # (the tests' Wayland session).

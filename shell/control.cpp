@@ -24,6 +24,8 @@ private:
 
 namespace {
 
+using Handler = std::function<void()>;
+
 int16_t mouseButton(Qt::MouseButton b)
 {
     switch (b) {
@@ -262,17 +264,32 @@ void Control::applyMousePointer()
         widget_->setCursor(pointerCursor(mousePointer_, mouseIcon_, ownCursor_));
 }
 
-void Control::fire(const char* event, const std::function<void()>& handler)
+void Control::fire(const char* event, const std::function<void()>& handler, const trace::Args& args)
 {
     if (!handler)
-        return;
+        return trace::unanswered(site(event), args);
+    if (!unansweredInArray(event))
+        return Program::current().dispatchEvent(site(event), handler, procedure(event), args);
+    trace::unansweredLine(site(event), args);
     Program::current().dispatch(handler, procedure(event));
 }
 
 void Control::fireNested(const char* event, const std::function<void()>& handler)
 {
-    if (handler)
-        callHandler(procedure(event), handler);
+    if (!handler || !unansweredInArray(event))
+        return callEvent(site(event), handler, procedure(event));
+    trace::unansweredLine(site(event), {});
+    callHandler(procedure(event), handler);
+}
+
+bool Control::unansweredInArray(const char* event) const
+{
+    return trace::on() && arrayAnswers && !arrayAnswers(event);
+}
+
+trace::Site Control::site(const char* event) const
+{
+    return {&form_.name(), &name_, index_, event};
 }
 
 void Control::respond(const std::function<void()>& response)
@@ -306,21 +323,22 @@ bool Control::filterEvent(QEvent* event)
         // only. It is still a press: MouseDown now, Click on its release; DblClick after it.
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             pressed_ = me->button() == Qt::LeftButton;
-            if (onMouseDown)
-                fire("MouseDown", [this, button, shift, x, y] { onMouseDown(button, shift, x, y); });
-            if (event->type() == QEvent::MouseButtonDblClick && clickFromMouse() && onDblClick)
+            const trace::Args args = trace::Args::mouse(button, shift, x, y);
+            fire("MouseDown", onMouseDown ? [this, button, shift, x, y] { onMouseDown(button, shift, x, y); } : Handler(), args);
+            if (event->type() == QEvent::MouseButtonDblClick && clickFromMouse())
                 fire("DblClick", onDblClick);
         } else if (event->type() == QEvent::MouseButtonRelease) {
-            if (onMouseUp)
-                fire("MouseUp", [this, button, shift, x, y] { onMouseUp(button, shift, x, y); });
+            const trace::Args args = trace::Args::mouse(button, shift, x, y);
+            fire("MouseUp", onMouseUp ? [this, button, shift, x, y] { onMouseUp(button, shift, x, y); } : Handler(), args);
             const bool click = pressed_ && me->button() == Qt::LeftButton && inputWidget()
                                && inputWidget()->rect().contains(me->position().toPoint());
             pressed_ = false;
             if (click && clickFromMouse())
                 fire("Click", onClick);
-        } else if (onMouseMove) {
+        } else {
             const int16_t buttons = mouseButtons(me->buttons());
-            fire("MouseMove", [this, buttons, shift, x, y] { onMouseMove(buttons, shift, x, y); });
+            fire("MouseMove", onMouseMove ? [this, buttons, shift, x, y] { onMouseMove(buttons, shift, x, y); } : Handler(),
+                 trace::Args::mouse(buttons, shift, x, y));
         }
         return false;
     }

@@ -9,6 +9,7 @@
 
 #include "design.h"
 #include "errors.h"
+#include "trace.h"
 
 #include <QCursor>
 #include <QPointer>
@@ -86,6 +87,10 @@ public:
     MouseHandler onMouseDown;
     MouseHandler onMouseMove;
     MouseHandler onMouseUp;
+    // For an element of a control array, whose own handlers pass its events on to the
+    // array's: whether the array has a handler for the event (the trace tells the events no
+    // handler answers).
+    std::function<bool(const char* event)> arrayAnswers;
 
 protected:
     // Makes the widget from design_ inside parent (the form's client area or a frame).
@@ -110,10 +115,15 @@ protected:
     // Changes the outer size in twips, as a picture's AutoSize does.
     void setOuterSize(float width, float height) { move(left(), top(), width, height); }
     // Raises the event ("Click", "Change") that came from the user, through the handler
-    // boundary.
-    void fire(const char* event, const std::function<void()>& handler);
+    // boundary; the args are what the trace shows of the event's arguments.
+    void fire(const char* event, const std::function<void()>& handler, const trace::Args& args = {});
     // Raises the event that code caused, nested, at once.
     void fireNested(const char* event, const std::function<void()>& handler);
+    // The control's event as the trace names it.
+    trace::Site site(const char* event) const;
+    // True, where the trace is on, for an element of a control array whose array has no
+    // handler for the event.
+    bool unansweredInArray(const char* event) const;
     // Runs the control's own response to the user's input (a drive chosen, a folder opened)
     // through the handler boundary; the events it raises are fired nested and name themselves.
     static void respond(const std::function<void()>& response);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace shell {
 
@@ -46,6 +47,20 @@ public:
                 if (onChange)
                     onChange(int16_t(index));
             };
+        e.arrayAnswers = [this](const char* event) {
+            const std::string_view name(event);
+            if (name == "Click")
+                return bool(onClick);
+            if (name == "Change")
+                return bool(onChange);
+            if (name == "MouseDown")
+                return bool(onMouseDown);
+            if (name == "MouseMove")
+                return bool(onMouseMove);
+            if (name == "MouseUp")
+                return bool(onMouseUp);
+            return true; // an event the array does not pass on: the element's own handler
+        };
         elements_[index] = std::move(element);
         return e;
     }

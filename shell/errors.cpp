@@ -76,6 +76,15 @@ void callHandler(const QString& procedure, const std::function<void()>& handler)
     }
 }
 
+void callEvent(const trace::Site& site, const std::function<void()>& handler, const QString& procedure)
+{
+    if (!handler)
+        return trace::unanswered(site);
+    if (!trace::on())
+        return callHandler(procedure, handler);
+    callHandler(procedure, [&] { trace::run(site, {}, handler); });
+}
+
 QString shownText(const QString& text, qsizetype limit)
 {
     QString shown;

@@ -2,6 +2,8 @@
 // Run-time errors. Every shell operation that can fail throws a RuntimeError before it has
 // changed anything; the frame reports it at the handler boundary and ends the program.
 
+#include "trace.h"
+
 #include <QString>
 
 #include <functional>
@@ -79,6 +81,9 @@ private:
 // Runs one of the program's handlers from inside the shell, naming it for a run-time error
 // that comes out of it (see RuntimeError::passOutOf).
 void callHandler(const QString& procedure, const std::function<void()>& handler);
+// The same for the handler of an event at the site, traced; an event without a handler is
+// traced as unanswered.
+void callEvent(const trace::Site& site, const std::function<void()>& handler, const QString& procedure);
 
 // A text from outside (what the user typed, a file's name) as an error message shows it,
 // on one line and readable: control characters as escapes (\n, \t, \x01), each byte that is

@@ -2,32 +2,19 @@
 #include "errors.h"
 #include "paths.h"
 
-#include <QDir>
-#include <QFile>
-
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <cstring>
-#include <memory>
 #include <climits>
-#include <fstream>
-#include <numeric>
-#include <string>
+#include <memory>
 
 namespace shell {
 
-namespace {
-
 // The run-time error for a failed system call on path.
-[[noreturn]] void raiseErrno(int error, const QString& path)
+void raiseFileError(int error, const QString& path)
 {
     switch (error) {
     case ENOENT: raise(ErrorCode::FileNotFound, path);
@@ -44,6 +31,8 @@ namespace {
     default: raise(ErrorCode::PathFileAccess, path);
     }
 }
+
+namespace {
 
 // A folder descriptor, closed at the end of the scope.
 class Fd {
@@ -84,7 +73,7 @@ Entry openEntry(const QString& path)
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        raiseErrno(error == ENOENT ? ENOTDIR : error, path);
+        raiseFileError(error == ENOENT ? ENOTDIR : error, path);
     }
     e.holder = std::make_unique<Fd>(fd);
     e.dir = fd;
@@ -97,7 +86,7 @@ struct stat statEntry(const Entry& e)
     struct stat st {};
     const QByteArray name = e.name.isEmpty() ? QByteArray(".") : e.name;
     if (::fstatat(e.dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        raiseErrno(errno, e.path);
+        raiseFileError(errno, e.path);
     return st;
 }
 
@@ -159,7 +148,7 @@ int32_t FileLen(const QString& path)
         raise(ErrorCode::BadFileName, path);
     struct stat st {};
     if (::stat(encodePath(path).constData(), &st) != 0)
-        raiseErrno(errno, path);
+        raiseFileError(errno, path);
     if (S_ISDIR(st.st_mode))
         raise(ErrorCode::FileNotFound, path);
     if (st.st_size > INT32_MAX)
@@ -192,13 +181,14 @@ void SetAttr(const QString& path, int attributes, const FileIdentity* expected)
     if ((mode & 07777) == (st.st_mode & 07777))
         return;
     const QByteArray name = e.name.isEmpty() ? QByteArray(".") : e.name;
+    dropKeptFolderContents();
     // Never through a link: the entry looked at is the one changed.
     if (::fchmodat(e.dir, name.constData(), mode & 07777, AT_SYMLINK_NOFOLLOW) != 0) {
         const int error = errno;
         if (error != ENOTSUP && error != EOPNOTSUPP)
-            raiseErrno(error, path);
+            raiseFileError(error, path);
         if (::fchmodat(e.dir, name.constData(), mode & 07777, 0) != 0)
-            raiseErrno(errno, path);
+            raiseFileError(errno, path);
     }
 }
 
@@ -215,239 +205,10 @@ void Kill(const QString& path, const FileIdentity* expected)
         raise(ErrorCode::PathFileAccess, path);
     if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
         raise(ErrorCode::PathFileAccess, path); // read-only
+    dropKeptFolderContents();
     // Without AT_REMOVEDIR unlinkat never removes a folder, and it removes a link itself.
     if (::unlinkat(e.dir, e.name.constData(), 0) != 0)
-        raiseErrno(errno, path);
-}
-
-// --- folders -----------------------------------------------------------------------------
-
-namespace {
-
-struct Listed {
-    QString name;
-    QString key;
-};
-
-DIR* openFolder(const QString& folder)
-{
-    if (folder.isEmpty() || folder.contains(QChar(0)))
-        raise(ErrorCode::BadFileName, folder);
-    DIR* d = ::opendir(encodePath(folder).constData());
-    if (!d) {
-        const int error = errno;
-        raiseErrno(error == ENOENT ? ENOTDIR : error, folder);
-    }
-    return d;
-}
-
-// The name as text that comes back to the same bytes, also where they are not UTF-8 (a
-// name written in another encoding), so the file can be named again.
-QString nameOf(const char* raw)
-{
-    return decodePath(QByteArray(raw));
-}
-
-QStringList sorted(std::vector<Listed>& items)
-{
-    std::sort(items.begin(), items.end(), [](const Listed& a, const Listed& b) {
-        const int c = a.key.compare(b.key);
-        return c != 0 ? c < 0 : a.name < b.name;
-    });
-    QStringList out;
-    out.reserve(qsizetype(items.size()));
-    for (Listed& i : items)
-        out.push_back(std::move(i.name));
-    return out;
-}
-
-} // namespace
-
-namespace {
-
-// The folder's entries that keep() accepts, by name, sorted as the lists show them. keep()
-// sees the folder (opened), the entry and its name as text; a failed read of the folder is
-// its run-time error, an entry that vanished meanwhile is simply not there.
-template <class Keep>
-QStringList readFolder(const QString& folder, Keep keep)
-{
-    DIR* d = openFolder(folder);
-    const int dfd = ::dirfd(d);
-    std::vector<Listed> items;
-    int error = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(d);
-        if (!entry) {
-            error = errno;
-            break;
-        }
-        QString name = nameOf(entry->d_name);
-        if (!keep(dfd, *entry, name))
-            continue;
-        QString key = name.toCaseFolded();
-        items.push_back({std::move(name), std::move(key)});
-    }
-    ::closedir(d);
-    if (error != 0)
-        raiseErrno(error, folder);
-    return sorted(items);
-}
-
-} // namespace
-
-QStringList listFiles(const QString& folder, const NamePattern& pattern, const FileFilter& filter)
-{
-    const bool anyKind = filter.normal || filter.archive;
-    return readFolder(folder, [&](int dfd, const dirent& entry, const QString& name) {
-        if (!anyKind)
-            return false;
-        const char* raw = entry.d_name;
-        const bool hidden = raw[0] == '.';
-        if (hidden && (!filter.hidden || !std::strcmp(raw, ".") || !std::strcmp(raw, "..")))
-            return false;
-        if (entry.d_type != DT_REG && entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
-            return false;
-        if (!pattern.matches(name))
-            return false;
-        // The status only where the kind or the read-only filter needs it.
-        if (entry.d_type != DT_REG || !filter.readOnly) {
-            struct stat st {};
-            if (::fstatat(dfd, raw, &st, 0) != 0 || !S_ISREG(st.st_mode))
-                return false; // gone meanwhile, a dangling link, or not a file
-            if (!filter.readOnly && !(st.st_mode & S_IWUSR))
-                return false;
-        }
-        return true;
-    });
-}
-
-QStringList listSubfolders(const QString& folder)
-{
-    return readFolder(folder, [](int dfd, const dirent& entry, const QString&) {
-        const char* raw = entry.d_name;
-        if (raw[0] == '.')
-            return false;
-        if (entry.d_type != DT_DIR && entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
-            return false;
-        if (entry.d_type != DT_DIR) {
-            struct stat st {};
-            if (::fstatat(dfd, raw, &st, 0) != 0 || !S_ISDIR(st.st_mode))
-                return false;
-        }
-        return true;
-    });
-}
-
-void sortNames(QStringList& names)
-{
-    std::vector<Listed> items;
-    items.reserve(size_t(names.size()));
-    for (QString& n : names)
-        items.push_back({n, n.toCaseFolded()});
-    names = sorted(items);
-}
-
-QString absoluteFolder(const QString& path, const QString& base)
-{
-    QString p = QDir::isAbsolutePath(path) ? path : base + QLatin1Char('/') + path;
-    p = QDir::cleanPath(p);
-    if (p.isEmpty())
-        p = QStringLiteral("/");
-    return p;
-}
-
-bool readableFolder(const QString& path)
-{
-    const QByteArray p = encodePath(path);
-    struct stat st {};
-    return ::stat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(p.constData(), R_OK | X_OK) == 0;
-}
-
-// --- drives ------------------------------------------------------------------------------
-
-namespace {
-
-struct Mount {
-    QString path;
-    QString type;
-    QString device;
-};
-
-// /proc/self/mounts writes blanks and the like in octal: "\040".
-QString unescapeMount(const std::string& field)
-{
-    std::string out;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && std::isdigit((unsigned char)field[i + 1])) {
-            out.push_back(char(std::stoi(field.substr(i + 1, 3), nullptr, 8)));
-            i += 3;
-        } else {
-            out.push_back(field[i]);
-        }
-    }
-    return decodePath(QByteArray(out.data(), qsizetype(out.size())));
-}
-
-std::vector<Mount> readMounts()
-{
-    std::vector<Mount> mounts;
-    std::ifstream in("/proc/self/mounts");
-    std::string device, path, type, rest;
-    while (in >> device >> path >> type) {
-        std::getline(in, rest);
-        mounts.push_back({unescapeMount(path), QString::fromStdString(type), unescapeMount(device)});
-    }
-    if (mounts.empty())
-        mounts.push_back({QStringLiteral("/"), {}, {}});
-    return mounts;
-}
-
-bool isUnder(const QString& path, const QString& mount)
-{
-    if (mount == QLatin1String("/"))
-        return path.startsWith(QLatin1Char('/'));
-    return path == mount || (path.startsWith(mount) && path.at(mount.size()) == QLatin1Char('/'));
-}
-
-bool realFileSystem(const Mount& m)
-{
-    static const QStringList network = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "fuse.sshfs", "virtiofs"};
-    if (m.path == QLatin1String("/"))
-        return true;
-    for (const char* pseudo : {"/proc", "/sys", "/dev", "/run"})
-        if (isUnder(m.path, QLatin1String(pseudo)))
-            return false;
-    return m.device.startsWith(QLatin1Char('/')) || network.contains(m.type);
-}
-
-bool ready(const QString& path)
-{
-    const QByteArray p = encodePath(path);
-    struct stat st {};
-    struct statvfs vfs {};
-    return ::stat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode) && ::statvfs(p.constData(), &vfs) == 0;
-}
-
-} // namespace
-
-QStringList mountedDrives()
-{
-    QStringList drives;
-    for (const Mount& m : readMounts())
-        if (realFileSystem(m) && !drives.contains(m.path) && ready(m.path))
-            drives.push_back(m.path);
-    std::sort(drives.begin(), drives.end()); // "/" sorts first
-    return drives;
-}
-
-QString driveOf(const QString& path)
-{
-    QString best = QStringLiteral("/");
-    for (const Mount& m : readMounts())
-        if (isUnder(path, m.path) && m.path.size() > best.size())
-            best = m.path;
-    return best;
+        raiseFileError(errno, path);
 }
 
 } // namespace shell

@@ -1,6 +1,7 @@
 #pragma once
-// The run time's file functions, carried onto this system, and the folder readings the
-// drive, folder and file lists are built on.
+// The run time's file functions, carried onto this system: a file's length, its attributes
+// and deleting it. The folder readings the folder and file lists are built on are in
+// folderread.h, the drives in drives.h.
 //
 // Attributes: read-only (1) means the owner may not write the entry; hidden (2) a name that
 // begins with "."; system (4) never occurs; a folder is 16; every other entry counts as
@@ -10,10 +11,10 @@
 // Paths are the system's own ("/data/a.txt", or relative to the current folder). Every
 // function fails as a run-time error with its number before it has changed anything.
 
-#include "wildcard.h"
+#include "drives.h"
+#include "folderread.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <sys/types.h>
 
@@ -63,39 +64,7 @@ void SetAttr(const QString& path, int attributes, const FileIdentity* expected =
 // the entry must still be that one.
 void Kill(const QString& path, const FileIdentity* expected = nullptr);
 
-// The file list's attribute filters. A regular file is listed when every attribute it has
-// among hidden and read-only is switched on, and normal or archive is on (every regular
-// file is both); system files do not occur.
-struct FileFilter {
-    bool archive = true;
-    bool hidden = false;
-    bool normal = true;
-    bool readOnly = true;
-    bool system = false;
-};
-
-// The names of the regular files in folder (symbolic links to regular files included)
-// that match pattern and pass filter, sorted by name without regard to case. A folder that
-// is missing or cannot be read is a run-time error.
-QStringList listFiles(const QString& folder, const NamePattern& pattern, const FileFilter& filter = {});
-
-// The names of the folders in folder (links to folders included), without "." and "..",
-// and without hidden ones (names that begin with "."), sorted as files are.
-QStringList listSubfolders(const QString& folder);
-
-// Sorts names as the lists show them: without regard to case, then by the exact text.
-void sortNames(QStringList& names);
-
-// The absolute, cleaned form of path, relative ones taken from base; no trailing "/"
-// except for the root.
-QString absoluteFolder(const QString& path, const QString& base);
-
-// A folder that is there and can be listed and entered.
-bool readableFolder(const QString& path);
-
-// The drives: the mount points of the real, ready file systems ("/" first), as paths.
-QStringList mountedDrives();
-// The drive that holds path: the longest mount point above it.
-QString driveOf(const QString& path);
+// The run-time error for a system call on path that failed with the error number.
+[[noreturn]] void raiseFileError(int error, const QString& path);
 
 } // namespace shell

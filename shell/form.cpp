@@ -287,13 +287,13 @@ protected:
     void mousePressEvent(QMouseEvent* e) override
     {
         pressed_ = e->button() == Qt::LeftButton;
-        mouse(form_.onMouseDown, "Form_MouseDown", e, button(e->button()));
+        mouse(form_.onMouseDown, "MouseDown", e, button(e->button()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        mouse(form_.onMouseUp, "Form_MouseUp", e, button(e->button()));
-        if (pressed_ && e->button() == Qt::LeftButton && form_.onClick)
-            Program::current().dispatch(form_.onClick, QStringLiteral("Form_Click"));
+        mouse(form_.onMouseUp, "MouseUp", e, button(e->button()));
+        if (pressed_ && e->button() == Qt::LeftButton)
+            form_.fire("Click", form_.onClick);
         pressed_ = false;
     }
     // A second press within the double-click interval is still a press: MouseDown now, and
@@ -301,13 +301,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override
     {
         mousePressEvent(e);
-        if (form_.onDblClick)
-            Program::current().dispatch(form_.onDblClick, QStringLiteral("Form_DblClick"));
+        form_.fire("DblClick", form_.onDblClick);
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
         const Qt::MouseButtons b = e->buttons();
-        mouse(form_.onMouseMove, "Form_MouseMove", e, int16_t((b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0)));
+        mouse(form_.onMouseMove, "MouseMove", e, int16_t((b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0)));
     }
 
     void keyPressEvent(QKeyEvent* e) override
@@ -317,20 +316,14 @@ protected:
             && CommandButton::clickDefault(form_))
             return;
         QWidget* focus = focusWidget();
-        if ((focus == nullptr || focus == this) && form_.onKeyDown) {
-            const int16_t code = keyCode(e);
-            const int16_t shift = shiftState(e->modifiers());
-            Program::current().dispatch([&form = form_, code, shift] { form.onKeyDown(code, shift); }, QStringLiteral("Form_KeyDown"));
-        }
+        if (focus == nullptr || focus == this)
+            key("KeyDown", form_.onKeyDown, e);
     }
     void keyReleaseEvent(QKeyEvent* e) override
     {
         QWidget* focus = focusWidget();
-        if ((focus == nullptr || focus == this) && form_.onKeyUp) {
-            const int16_t code = keyCode(e);
-            const int16_t shift = shiftState(e->modifiers());
-            Program::current().dispatch([&form = form_, code, shift] { form.onKeyUp(code, shift); }, QStringLiteral("Form_KeyUp"));
-        }
+        if (focus == nullptr || focus == this)
+            key("KeyUp", form_.onKeyUp, e);
     }
 
     void changeEvent(QEvent* e) override
@@ -348,16 +341,25 @@ private:
         return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
     }
 
-    void mouse(const MouseHandler& handler, const char* procedure, QMouseEvent* e, int16_t buttons)
+    void mouse(const MouseHandler& handler, const char* event, QMouseEvent* e, int16_t buttons)
     {
-        if (!handler)
+        if (!handler && !trace::on())
             return;
         const QPointF at = form_.toUser(e->position());
         const float x = float(at.x());
         const float y = float(at.y());
         const int16_t shift = shiftState(e->modifiers());
-        Program::current().dispatch([handler, buttons, shift, x, y] { handler(buttons, shift, x, y); },
-                                    QLatin1String(procedure));
+        form_.fire(event, handler ? [handler, buttons, shift, x, y] { handler(buttons, shift, x, y); } : std::function<void()>(),
+                   trace::Args::mouse(buttons, shift, x, y));
+    }
+    void key(const char* event, const KeyHandler& handler, QKeyEvent* e)
+    {
+        if (!handler && !trace::on())
+            return;
+        const int16_t code = keyCode(e);
+        const int16_t shift = shiftState(e->modifiers());
+        form_.fire(event, handler ? [handler, code, shift] { handler(code, shift); } : std::function<void()>(),
+                   trace::Args::key(code, shift));
     }
 
     Form& form_;
@@ -501,8 +503,9 @@ void Form::load()
         listened.push_back({c, c->widget_, c->widget_ ? c->inputWidget() : nullptr, c->kind() == QLatin1String("label")});
     nameForListeners(listened);
 
-    if (onLoad)
-        callHandler(QStringLiteral("Form_Load"), onLoad);
+    if (trace::on())
+        trace::step(&name_, "Load", {{"by", trace::runningHandler()}});
+    fireNested("Load", onLoad);
     for (Control* c : controls_)
         if (c->widget_)
             c->loaded();
@@ -522,6 +525,8 @@ void Form::show()
     auto* w = static_cast<FormWindow*>(window_.data());
     if (!w || w->isVisible())
         return;
+    if (trace::on())
+        trace::step(&name_, "Show");
     watchedByServer_ = ServerEvents::watch(*this, w);
     applyWindowState();
     w->watchExposure();
@@ -689,8 +694,15 @@ void Form::unload()
     if (!isLoaded() || !window_)
         return;
     Integer cancel = 0;
-    if (onUnload)
-        callHandler(QStringLiteral("Form_Unload"), [&] { onUnload(cancel); });
+    if (onUnload) {
+        callHandler(QStringLiteral("Form_Unload"), [&] {
+            trace::Call call(site("Unload"));
+            onUnload(cancel);
+            call.setResult(QStringLiteral("Cancel"), QString::number(cancel));
+        });
+    } else if (trace::on()) {
+        trace::unansweredLine(site("Unload"), {});
+    }
     if (cancel != 0 || !window_)
         return;
     destroyWindow();
@@ -730,11 +742,22 @@ void Form::destroyWindow()
     resizeEchoes_.clear();
 }
 
+void Form::fire(const char* event, const std::function<void()>& handler, const trace::Args& args)
+{
+    if (!handler)
+        return trace::unanswered(site(event), args);
+    Program::current().dispatchEvent(site(event), handler, trace::handlerName(nullptr, event), args);
+}
+
+void Form::fireNested(const char* event, const std::function<void()>& handler)
+{
+    callEvent(site(event), handler, trace::handlerName(nullptr, event));
+}
+
 void Form::terminate()
 {
     terminating_ = true;
-    if (onTerminate)
-        Program::current().dispatch(onTerminate, QStringLiteral("Form_Terminate"));
+    fire("Terminate", onTerminate);
 }
 
 QString Form::caption()

@@ -102,6 +102,11 @@ private:
     friend class ServerEvents;
     enum class State { Created, Loading, Loaded, Unloaded };
 
+    // Raises the form's event that came from outside, through the handler boundary, and one
+    // that code caused, nested (see Control::fire); traced where the trace is on.
+    void fire(const char* event, const std::function<void()>& handler, const trace::Args& args = {});
+    void fireNested(const char* event, const std::function<void()>& handler);
+    trace::Site site(const char* event) const { return {&name_, nullptr, -1, event}; }
     void registerControl(Control* control);
     void unregisterControl(Control* control);
     // The first touch: loads the form now unless it is loaded; false where it cannot load.

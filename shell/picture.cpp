@@ -62,6 +62,31 @@ QImage bestIconImage(QImageReader& reader, int* index)
     return best;
 }
 
+// The image of an icon or cursor file that the icon reader would choose (the first of the
+// largest), where every image in the file is a plain one; otherwise a null image.
+QImage plainIconImage(const QByteArray& bytes, int* index)
+{
+    if (bytes.size() < 6)
+        return {};
+    const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
+    const int count = qFromLittleEndian<quint16>(d + 4);
+    if (count == 0 || bytes.size() < 6 + 16 * qsizetype(count))
+        return {};
+    QImage best;
+    for (int i = 0; i < count; ++i) {
+        const uchar* entry = d + 6 + 16 * i;
+        QImage candidate = decodePlainIconImage(bytes, qFromLittleEndian<quint32>(entry + 12),
+                                                qFromLittleEndian<quint32>(entry + 8));
+        if (candidate.isNull())
+            return {};
+        if (best.isNull() || candidate.width() * candidate.height() > best.width() * best.height()) {
+            best = std::move(candidate);
+            *index = i;
+        }
+    }
+    return best;
+}
+
 // An uncompressed bitmap whose pixel rows end beyond the end of the file: cut short, or a
 // header that claims a size the file cannot hold. (The decoder would fill in what is missing,
 // or first make room for an absurd size.)
@@ -117,17 +142,23 @@ Picture decodePicture(const QByteArray& bytes, const QString& name)
     QImage image;
     int chosen = 0;
     if (kind == Picture::Kind::Bitmap) {
-        if (!bitmapCutShort(bytes))
-            image.loadFromData(bytes, bytes.startsWith("BM") ? "BMP" : nullptr);
+        if (!bitmapCutShort(bytes)) {
+            image = decodePlainBitmap(bytes);
+            if (image.isNull())
+                image.loadFromData(bytes, bytes.startsWith("BM") ? "BMP" : nullptr);
+        }
     } else {
-        QByteArray copy = bytes;
-        // The icon reader wants type 1; a cursor's images are laid out the same way.
-        if (kind == Picture::Kind::Cursor)
-            copy[2] = 1;
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "ico");
-        image = bestIconImage(reader, &chosen);
+        image = plainIconImage(bytes, &chosen);
+        if (image.isNull()) {
+            QByteArray copy = bytes;
+            // The icon reader wants type 1; a cursor's images are laid out the same way.
+            if (kind == Picture::Kind::Cursor)
+                copy[2] = 1;
+            QBuffer buffer(&copy);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "ico");
+            image = bestIconImage(reader, &chosen);
+        }
     }
     if (image.isNull())
         raise(ErrorCode::InvalidPicture, name);

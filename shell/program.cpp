@@ -23,6 +23,8 @@ Program* g_current = nullptr;
 Program::Program(QString title) : title_(std::move(title)), previous_(g_current)
 {
     g_current = this;
+    if (!previous_)
+        trace::open(title_);
 }
 
 Program::~Program()
@@ -35,7 +37,27 @@ Program::~Program()
         Screen::setMousePointer(0);
     if (g_current == this)
         g_current = previous_;
+    if (!previous_)
+        trace::close();
 }
+
+namespace {
+
+// The error step names the handler as the source does, and an element's index apart.
+void traceError(const RuntimeError& error)
+{
+    const QString marker = QStringLiteral(" (Index = ");
+    const QString& procedure = error.procedure();
+    const qsizetype at = procedure.indexOf(marker);
+    const QString handler = procedure.isEmpty() ? QStringLiteral("-") : procedure.left(at);
+    const QString number = QString::number(error.number());
+    if (at < 0)
+        return trace::step(nullptr, "Error", {{"Number", number}, {"Text", error.name()}, {"handler", handler}});
+    const QString index = procedure.mid(at + marker.size()).chopped(1);
+    trace::step(nullptr, "Error", {{"Number", number}, {"Text", error.name()}, {"handler", handler}, {"Index", index}});
+}
+
+} // namespace
 
 Program& Program::current()
 {
@@ -52,8 +74,7 @@ void Program::adopt(std::unique_ptr<Form> form)
 {
     forms_.push_back(std::move(form));
     Form& f = *forms_.back();
-    if (f.onInitialize)
-        callHandler(QStringLiteral("Form_Initialize"), f.onInitialize);
+    f.fireNested("Initialize", f.onInitialize);
 }
 
 Form* Program::formNamed(const QString& name) const
@@ -112,6 +133,15 @@ void Program::dispatch(const std::function<void()>& handler, const QString& proc
     }
 }
 
+void Program::dispatchEvent(const trace::Site& site, const std::function<void()>& handler, const QString& procedure,
+                            const trace::Args& args)
+{
+    if (!trace::on())
+        return dispatch(handler, procedure);
+    // The site names the form's and the control's own names, which live as long as they do.
+    dispatch([site, handler, args] { trace::run(site, args, handler); }, procedure);
+}
+
 void Program::dispatchTick(const void* source, const std::function<void()>& handler, const QString& procedure)
 {
     if (ending_ || !handler)
@@ -144,6 +174,8 @@ Program::InputHold::~InputHold()
 void Program::end(int exitCode)
 {
     if (!ending_) {
+        if (trace::on())
+            trace::step(nullptr, "End", {{"status", QString::number(exitCode)}});
         ending_ = true;
         exitCode_ = exitCode;
         closeAllWindows();
@@ -156,11 +188,15 @@ void Program::end(int exitCode)
 void Program::doEvents()
 {
     flush();
+    if (trace::on())
+        trace::step(nullptr, "DoEvents");
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     checkEnded();
     // Input held back while a window was being shown is waiting too.
     runHeldBack();
     checkEnded();
+    if (trace::on())
+        trace::step(nullptr, "DoEventsEnd");
 }
 
 void Program::checkEnded() const
@@ -182,11 +218,15 @@ void Program::report(RuntimeError error, const QString& procedure)
     ending_ = true;
     flush();
     error.passOutOf(procedure);
+    if (trace::on())
+        traceError(error);
     const QString message = error.message();
     // Standard error has the same lines, each with the program's name, as a log reads them.
     for (const QString& line : message.split(QLatin1Char('\n')))
         std::fprintf(stderr, "%s: %s\n", qPrintable(title_), qPrintable(line));
     boxes_->ask(message, 16, title_);
+    if (trace::on())
+        trace::step(nullptr, "End", {{"status", QStringLiteral("1")}});
     closeAllWindows();
     exitCode_ = 1;
     ended_ = true;
@@ -210,6 +250,8 @@ void Program::finishIfNoFormLeft()
     finishing_ = true;
     for (const auto& f : forms_)
         f->terminate();
+    if (trace::on())
+        trace::step(nullptr, "End", {{"status", QStringLiteral("0")}});
     ending_ = true;
     ended_ = true;
     exitCode_ = 0;

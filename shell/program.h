@@ -59,6 +59,10 @@ public:
     // of an error that comes out of it; empty for the shell's own response to input, whose
     // nested events name themselves.
     void dispatch(const std::function<void()>& handler, const QString& procedure = {});
+    // The same for the handler of an event at the site, traced when it runs (a held-back
+    // event runs later).
+    void dispatchEvent(const trace::Site& site, const std::function<void()>& handler, const QString& procedure,
+                       const trace::Args& args = {});
     // A timer's tick, through the handler boundary. While input is held back a tick waits
     // like any event, but only once: a later tick of the same source finds it waiting and is
     // dropped, as ticks missed while a handler runs are not made up.

@@ -9,22 +9,41 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <QAbstractEventDispatcher>
+#include <QDeadlineTimer>
+#include <QPointer>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <map>
 
 namespace shell {
 
 struct Recordset::Queries {
     explicit Queries(const QSqlDatabase& db)
-        : first(db), last(db), next(db), previous(db), previousOrAt(db), at(db), insert(db), remove(db)
+        : first(db), last(db), next(db), previous(db), previousOrAt(db), at(db), insert(db), remove(db), walk(db)
     {
     }
-    QSqlQuery first, last, next, previous, previousOrAt, at, insert, update, remove;
+    QSqlQuery first, last, next, previous, previousOrAt, at, insert, remove, walk;
+    // The statements of the searches made so far, by their condition: a search that is
+    // repeated with other values (the same criteria with another surname) is prepared once.
+    std::map<QString, QSqlQuery> finds;
 };
 
 namespace {
 
 std::atomic<int> g_connections{0};
+
+// How long a walk may hold the file's read lock before it lets go and reads on afresh, so
+// that another program's writer, which waits for the lock, gets its turn.
+constexpr qint64 kWalkHoldMs = 20;
+// The searches kept prepared per record set.
+constexpr size_t kKeptFinds = 16;
+
+// The record sets of this thread whose walk is open.
+thread_local std::vector<Recordset*> t_walking;
+thread_local QPointer<QAbstractEventDispatcher> t_watchedDispatcher;
 
 // The error of a failed statement as a run-time error, by SQLite's primary result code. The
 // message names the file or table; the engine's own (English) text goes to the log only.
@@ -119,6 +138,7 @@ Recordset::Recordset(const QString& file, const QString& table, const Options& o
 
 Recordset::~Recordset()
 {
+    endWalk();
     q_.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(connection_, false);
@@ -150,6 +170,59 @@ void Recordset::prepare()
         marks << QStringLiteral("?");
     prepareOrFail(q_->insert, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, columnList_, marks.join(QStringLiteral(", "))));
     prepareOrFail(q_->remove, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t, id));
+    prepareOrFail(q_->walk, select + QStringLiteral("WHERE %1 > ? ORDER BY %1").arg(id));
+}
+
+bool Recordset::walkNext()
+{
+    const qint64 now = QDeadlineTimer::current().deadline();
+    if (walking_ && (walkKey_ != key_ || !onRecord_ || now - walkStartedMs_ > kWalkHoldMs))
+        endWalk();
+    QSqlQuery& q = q_->walk;
+    if (!walking_) {
+        q.bindValue(0, key_);
+        if (!q.exec())
+            fail(q, file_);
+        walking_ = true;
+        walkStartedMs_ = now;
+        t_walking.push_back(this);
+        // Waiting for events is the end of a walk: the lock is never held while the program
+        // idles.
+        if (auto* dispatcher = QAbstractEventDispatcher::instance(); dispatcher && t_watchedDispatcher != dispatcher) {
+            t_watchedDispatcher = dispatcher;
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, &Recordset::endWalks);
+        }
+    }
+    if (!q.next()) {
+        const QSqlError e = q.lastError();
+        endWalk();
+        if (e.isValid())
+            raiseSql(e, file_);
+        return false;
+    }
+    key_ = walkKey_ = q.value(0).toLongLong();
+    current_.clear();
+    for (int i = 0; i < fields_.size(); ++i)
+        current_ << q.value(i + 1);
+    onRecord_ = true;
+    bof_ = eof_ = false;
+    return true;
+}
+
+void Recordset::endWalk()
+{
+    if (!walking_)
+        return;
+    walking_ = false;
+    if (q_)
+        q_->walk.finish();
+    t_walking.erase(std::remove(t_walking.begin(), t_walking.end(), this), t_walking.end());
+}
+
+void Recordset::endWalks()
+{
+    while (!t_walking.empty())
+        t_walking.back()->endWalk();
 }
 
 QSqlQuery Recordset::exec(const QString& sql, const QVariantList& values)
@@ -182,6 +255,7 @@ bool Recordset::take(QSqlQuery& q)
         return false;
     }
     key_ = q.value(0).toLongLong();
+    cameByNext_ = false;
     current_.clear();
     for (int i = 0; i < fields_.size(); ++i)
         current_ << q.value(i + 1);
@@ -253,15 +327,24 @@ void Recordset::leave()
 {
     if (leaving && (onRecord_ || mode_ != EditMode::None))
         leaving();
-    if (mode_ == EditMode::AddNew) {
-        // A new record nobody saved is dropped: back to where AddNew started.
-        onRecord_ = beforeNew_.onRecord;
-        bof_ = beforeNew_.bof;
-        eof_ = beforeNew_.eof;
-        key_ = beforeNew_.key;
-    }
+    // A new record nobody saved is dropped: back to where AddNew started.
+    endEdit();
+}
+
+void Recordset::endEdit()
+{
+    if (mode_ == EditMode::AddNew)
+        restoreBeforeNew();
     mode_ = EditMode::None;
     buffer_.clear();
+}
+
+void Recordset::restoreBeforeNew()
+{
+    onRecord_ = beforeNew_.onRecord;
+    bof_ = beforeNew_.bof;
+    eof_ = beforeNew_.eof;
+    key_ = beforeNew_.key;
 }
 
 void Recordset::edit()
@@ -289,20 +372,15 @@ void Recordset::addNew()
 
 void Recordset::cancelUpdate()
 {
-    if (mode_ == EditMode::AddNew) {
-        onRecord_ = beforeNew_.onRecord;
-        bof_ = beforeNew_.bof;
-        eof_ = beforeNew_.eof;
-        key_ = beforeNew_.key;
-    }
-    mode_ = EditMode::None;
-    buffer_.clear();
+    endEdit();
     notify();
 }
 
 void Recordset::write(const std::function<void()>& statement)
 {
     requireWritable();
+    // No open walk of this thread may hold the read lock the write needs.
+    endWalks();
     // The write lock is taken at the start, so that waiting for another writer happens
     // here, under the busy timeout, and the statement then runs alone.
     exec(QStringLiteral("BEGIN IMMEDIATE"));
@@ -367,10 +445,7 @@ void Recordset::update()
     buffer_.clear();
     haveLastModified_ = true;
     lastModified_ = added;
-    onRecord_ = beforeNew_.onRecord;
-    bof_ = beforeNew_.bof;
-    eof_ = beforeNew_.eof;
-    key_ = beforeNew_.key;
+    restoreBeforeNew();
     if (onRecord_)
         reread();
     notify();
@@ -443,10 +518,14 @@ void Recordset::moveNext()
     const bool fromStart = bof_;
     if (fromStart) {
         found = take(q_->first);
+    } else if (onRecord_ && cameByNext_) {
+        // The second MoveNext in a row: a walk through the records.
+        found = walkNext();
     } else {
         q_->next.bindValue(0, key_);
         found = take(q_->next);
     }
+    cameByNext_ = found;
     if (!found) {
         onRecord_ = false;
         current_.clear();
@@ -512,11 +591,18 @@ void Recordset::findFirst(const QString& criteria)
     // boxes must show that one, found or not.
     const bool leftNew = mode_ == EditMode::AddNew;
     leave();
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    prepareOrFail(q, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %1 LIMIT 1")
-                         .arg(rowid_, columnList_, quoteIdentifier(table_), parsed.condition));
-    for (const QVariant& v : parsed.values)
-        q.addBindValue(v);
+    auto found = q_->finds.find(parsed.condition);
+    if (found == q_->finds.end()) {
+        if (q_->finds.size() >= kKeptFinds)
+            q_->finds.clear();
+        QSqlQuery q(QSqlDatabase::database(connection_, false));
+        prepareOrFail(q, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %1 LIMIT 1")
+                             .arg(rowid_, columnList_, quoteIdentifier(table_), parsed.condition));
+        found = q_->finds.emplace(parsed.condition, std::move(q)).first;
+    }
+    QSqlQuery& q = found->second;
+    for (int i = 0; i < parsed.values.size(); ++i)
+        q.bindValue(i, parsed.values[i]);
     noMatch_ = !take(q);
     if (!noMatch_ || leftNew)
         notify();

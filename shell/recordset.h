@@ -4,8 +4,9 @@
 // the Find methods. The rowid is the bookmark.
 //
 // It keeps no copy of the table: each move reads just the record it moves to, by the rowid
-// index, so opening and moving cost the same for a dozen records as for a hundred thousand,
-// and a move shows what another program saved meanwhile. Every save and delete is one
+// index (MoveNext after MoveNext steps on through one open statement), so opening and moving
+// cost the same for a dozen records as for a hundred thousand, and a move shows what another
+// program saved meanwhile. Every save and delete is one
 // transaction of its own. Values reach SQL only as bound parameters.
 //
 // The file must exist: it is opened without ever creating it, so a missing file is an error
@@ -98,12 +99,23 @@ public:
 private:
     struct Queries;
     void prepare();
+    // The walk: a forward read of the records after the current one, kept open while
+    // MoveNext follows MoveNext, so a walk through the table steps one statement instead of
+    // running a query for every record. It holds the file's read lock, so it is let go
+    // before any write through any record set of this thread, when the event loop waits,
+    // after a few milliseconds of holding, and on every other move.
+    bool walkNext();
+    void endWalk();
+    static void endWalks();
     // Runs the query (bound already) and takes its first row as the current record.
     bool take(QSqlQuery& q);
     // Moves to the first or the last record, as the query names it.
     void moveToEnd(QSqlQuery& end);
     void reread();
     void leave();
+    // Drops the edit buffer; after AddNew the position goes back to where it started.
+    void endEdit();
+    void restoreBeforeNew();
     void notify();
     void requireWritable() const;
     void write(const std::function<void()>& statement);
@@ -138,6 +150,11 @@ private:
         bool onRecord, bof, eof;
         Bookmark key;
     } beforeNew_{};
+
+    bool walking_ = false;     // the walk query is open, its last row the record walkKey_
+    Bookmark walkKey_ = 0;
+    qint64 walkStartedMs_ = 0;
+    bool cameByNext_ = false;  // the current record was reached by MoveNext
 
     bool noMatch_ = false;
     bool haveLastModified_ = false;

@@ -2,6 +2,7 @@
 #include "paths.h"
 #include "convert.h"
 #include "program.h"
+#include "trace.h"
 #include "units.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@ int MsgBox(const QString& prompt, int buttons, const QString& title)
 {
     Program& program = Program::current();
     program.flush();
+    if (trace::on())
+        trace::step(nullptr, "MsgBox", {{"prompt", prompt}});
     int answer = 0;
     {
         // The handler waits for the answer: the events that come meanwhile (a timer's tick, a

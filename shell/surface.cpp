@@ -14,22 +14,6 @@ namespace shell {
 
 namespace {
 
-// Units per pixel of the fixed scale modes: 1 twips, 2 points, 3 pixels, 4 characters
-// (120 twips across), 5 inches, 6 millimetres, 7 centimetres.
-double fixedUnitsPerPixel(int mode)
-{
-    const double tpp = twipsPerPixel();
-    switch (mode) {
-    case 2: return tpp / 20.0;
-    case 3: return 1.0;
-    case 4: return tpp / 120.0;
-    case 5: return tpp / 1440.0;
-    case 6: return tpp / 56.6929133858;
-    case 7: return tpp / 566.929133858;
-    default: return tpp;
-    }
-}
-
 int dotsPerMeter()
 {
     return int(std::lround(logicalDpi() / 0.0254));
@@ -46,71 +30,24 @@ Surface::~Surface()
 
 // ---------------------------------------------------------------- scale
 
-// Every drawing call converts its coordinates, so units per pixel are kept rather than
-// worked out each time.
-void Surface::refreshScale() const
+double Surface::currentDpi()
 {
-    const double dpi = logicalDpi();
-    if (!scaleStale_ && dpi == scaledAtDpi_)
-        return;
-    if (scaleMode_ != 0) {
-        unitsPerPixelX_ = unitsPerPixelY_ = fixedUnitsPerPixel(scaleMode_);
-    } else {
-        unitsPerPixelX_ = image_.width() > 0 ? userWidth_ / image_.width() : 1.0;
-        unitsPerPixelY_ = image_.height() > 0 ? userHeight_ / image_.height() : 1.0;
-    }
-    scaledAtDpi_ = dpi;
-    scaleStale_ = false;
+    return logicalDpi();
 }
 
-double Surface::unitsPerPixelX() const
+void Surface::syncScale() const
 {
-    refreshScale();
-    return unitsPerPixelX_;
+    scaledAtDpi_ = currentDpi();
+    scale_.setGeometry(image_.size(), twipsPerPixel());
 }
 
-double Surface::unitsPerPixelY() const
+void Surface::newImage(QSize pixels)
 {
-    refreshScale();
-    return unitsPerPixelY_;
-}
-
-Surface::PixelPoint Surface::toPixels(double x, double y) const
-{
-    // In the pixel scale a coordinate is a pixel's already (a copy pixel by pixel comes here
-    // twice for every pixel).
-    if (scaleMode_ == 3)
-        return {x, y};
-    refreshScale();
-    const double left = scaleMode_ == 0 ? userLeft_ : 0.0;
-    const double top = scaleMode_ == 0 ? userTop_ : 0.0;
-    return {(x - left) / unitsPerPixelX_, (y - top) / unitsPerPixelY_};
-}
-
-// A coordinate goes to the nearest pixel: with 15 twips to a pixel, twips 0 to 7 fall into
-// column 0 and 8 to 22 into column 1. A coordinate that falls on the far edge of the client
-// area (x = ScaleLeft + ScaleWidth) belongs to the last pixel column, so that a figure drawn
-// from edge to edge shows all its sides; anything further out is clipped as usual. In the
-// pixel scale (ScaleMode 3) a coordinate is the pixel's own number, and the far edge is the
-// first pixel outside: a copy pixel by pixel is clipped there.
-int Surface::nearestPixel(double p)
-{
-    // floor, without the library call: every coordinate of every figure comes through here.
-    const double v = p + 0.5 + 1e-9;
-    const int i = int(v);
-    return i - (v < i ? 1 : 0);
-}
-
-int Surface::pixelColumn(double px) const
-{
-    const int column = nearestPixel(px);
-    return column == image_.width() && scaleMode_ != 3 ? column - 1 : column;
-}
-
-int Surface::pixelRow(double py) const
-{
-    const int row = nearestPixel(py);
-    return row == image_.height() && scaleMode_ != 3 ? row - 1 : row;
+    image_ = QImage(pixels, QImage::Format_RGB32);
+    bits_ = nullptr;
+    syncScale();
+    image_.setDotsPerMeterX(dotsPerMeter());
+    image_.setDotsPerMeterY(dotsPerMeter());
 }
 
 void Surface::scale(float x1, float y1, float x2, float y2)
@@ -120,26 +57,20 @@ void Surface::scale(float x1, float y1, float x2, float y2)
     setUserScale(x1, y1, double(x2) - x1, double(y2) - y1);
 }
 
-int Surface::scaleMode() { ensureSurface(); return scaleMode_; }
+int Surface::scaleMode() { ensureSurface(); return scale_.mode(); }
 
 void Surface::setScaleMode(int mode)
 {
     if (!ensureSurface())
         return;
-    scaleMode_ = mode;
-    if (mode == 0) {
-        userLeft_ = 0;
-        userTop_ = 0;
-        userWidth_ = image_.width() * fixedUnitsPerPixel(1);
-        userHeight_ = image_.height() * fixedUnitsPerPixel(1);
-    }
-    rescale();
+    userScale();
+    scale_.setMode(mode);
 }
 
-float Surface::scaleLeft() { ensureSurface(); return scaleMode_ == 0 ? float(userLeft_) : 0.0f; }
-float Surface::scaleTop() { ensureSurface(); return scaleMode_ == 0 ? float(userTop_) : 0.0f; }
-float Surface::scaleWidth() { ensureSurface(); return float(scaleMode_ == 0 ? userWidth_ : image_.width() * unitsPerPixelX()); }
-float Surface::scaleHeight() { ensureSurface(); return float(scaleMode_ == 0 ? userHeight_ : image_.height() * unitsPerPixelY()); }
+float Surface::scaleLeft() { ensureSurface(); return float(userScale().left()); }
+float Surface::scaleTop() { ensureSurface(); return float(userScale().top()); }
+float Surface::scaleWidth() { ensureSurface(); return float(userScale().width()); }
+float Surface::scaleHeight() { ensureSurface(); return float(userScale().height()); }
 
 // Setting one of the four values makes the scale a user scale that keeps the other three.
 void Surface::setScaleLeft(float v) { setUserScale(v, scaleTop(), scaleWidth(), scaleHeight()); }
@@ -149,15 +80,9 @@ void Surface::setScaleHeight(float v) { setUserScale(scaleLeft(), scaleTop(), sc
 
 void Surface::setUserScale(double left, double top, double width, double height)
 {
-    // A scale of no width or height would put every point at one pixel, or none.
-    if (width == 0 || height == 0 || !std::isfinite(left + top + width + height))
+    userScale();
+    if (!scale_.setUser(left, top, width, height))
         raise(ErrorCode::InvalidCall);
-    scaleMode_ = 0;
-    userLeft_ = left;
-    userTop_ = top;
-    userWidth_ = width;
-    userHeight_ = height;
-    rescale();
 }
 
 float Surface::currentX() { ensureSurface(); return float(currentX_); }
@@ -257,10 +182,8 @@ Picture Surface::image()
 
 void Surface::resetDrawingState()
 {
-    scaleMode_ = 1;
-    userLeft_ = userTop_ = 0;
-    userWidth_ = userHeight_ = 1;
-    rescale();
+    scale_ = UserScale();
+    syncScale();
     currentX_ = currentY_ = 0;
     foreColor_ = fromQColor(QApplication::palette().color(QPalette::WindowText));
     backColor_.reset();
@@ -334,30 +257,9 @@ void Surface::drew(const QRect& pixels)
             flushSurface();
         return;
     }
-    // Most calls draw next to the call before (a gradient's columns, a figure's pieces):
-    // the box grows, and the region is touched only when a box lies apart.
-    if (pendingBox_.isEmpty()) {
-        pendingBox_ = r;
-    } else {
-        const QRect both = pendingBox_.united(r);
-        const auto area = [](const QRect& b) { return qint64(b.width()) * b.height(); };
-        if (area(both) <= area(pendingBox_) + area(r)) {
-            pendingBox_ = both;
-        } else {
-            dirty_ += pendingBox_;
-            pendingBox_ = r;
-        }
-    }
+    dirty_.add(r);
     if (Program* program = Program::running())
         program->noteDirty(this);
-}
-
-void Surface::takePendingBox()
-{
-    if (!pendingBox_.isEmpty()) {
-        dirty_ += pendingBox_;
-        pendingBox_ = {};
-    }
 }
 
 // The dirty area of a long thin figure is kept as a chain of small boxes along it, not as
@@ -368,24 +270,9 @@ void Surface::drewPolyline(const QPolygonF& points, int penWidth)
         drewSegment(points[i], points[i + 1], penWidth);
 }
 
-// A segment along an axis is one box already.
 void Surface::drewSegment(QPointF a, QPointF b, int penWidth)
 {
-    const int pad = penWidth / 2 + 2;
-    if (a.x() == b.x() || a.y() == b.y()) {
-        const QRect box(QPoint(int(std::floor(std::min(a.x(), b.x()))), int(std::floor(std::min(a.y(), b.y())))),
-                        QPoint(int(std::ceil(std::max(a.x(), b.x()))), int(std::ceil(std::max(a.y(), b.y())))));
-        drew(box.adjusted(-pad, -pad, pad, pad));
-        return;
-    }
-    const double length = std::max(std::fabs(b.x() - a.x()), std::fabs(b.y() - a.y()));
-    const int pieces = std::max(1, int(std::ceil(length / 48.0)));
-    for (int k = 0; k < pieces; ++k) {
-        const QPointF p = a + (b - a) * (double(k) / pieces);
-        const QPointF q = a + (b - a) * (double(k + 1) / pieces);
-        const QRect box = QRectF(p, q).normalized().toAlignedRect().adjusted(-pad, -pad, pad, pad);
-        drew(box);
-    }
+    DirtyArea::alongSegment(a, b, penWidth, [this](const QRect& box) { drew(box); });
 }
 
 void Surface::line(float x1, float y1, float x2, float y2, std::optional<Colour> colour)
@@ -399,14 +286,7 @@ void Surface::line(float x1, float y1, float x2, float y2, std::optional<Colour>
     QPainter& p = painter();
     usePen(p, colour.value_or(foreColor_), drawWidth_);
     p.drawLine(pa, pb);
-    if (pa.x() == pb.x() || pa.y() == pb.y()) {
-        // Along an axis: one box, in whole pixels already.
-        const int pad = drawWidth_ / 2 + 2;
-        drew(QRect(QPoint(std::min(pa.x(), pb.x()) - pad, std::min(pa.y(), pb.y()) - pad),
-                   QPoint(std::max(pa.x(), pb.x()) + pad, std::max(pa.y(), pb.y()) + pad)));
-    } else {
-        drewSegment(QPointF(pa), QPointF(pb), drawWidth_);
-    }
+    drewSegment(QPointF(pa), QPointF(pb), drawWidth_);
     currentX_ = x2;
     currentY_ = y2;
 }
@@ -465,7 +345,7 @@ void Surface::circle(float x, float y, float r, std::optional<Colour> colour, st
     currentY_ = y;
 }
 
-void Surface::pset(float x, float y, std::optional<Colour> colour)
+void Surface::setPixel(float x, float y, std::optional<Colour> colour)
 {
     // A surface with its widget belongs to a loaded owner.
     if (!surfaceWidget_ && !ensureSurface())
@@ -477,17 +357,10 @@ void Surface::pset(float x, float y, std::optional<Colour> colour)
     currentX_ = x;
     currentY_ = y;
     if (drawWidth_ == 1) {
-        if (unsigned(px) >= unsigned(image_.width()) || unsigned(py) >= unsigned(image_.height()))
+        if (!insideImage(px, py))
             return;
         QRgb* line = pixelLine(py);
         line[px] = drawMode_ == 7 ? (line[px] ^ (toPixel(c) & 0x00FFFFFFu)) : toPixel(c);
-        // A pixel into the persistent image, whose box is already waiting for the flush: the
-        // box grows, and that is all (a copy pixel by pixel comes this way a million times).
-        if (autoRedraw_ && queued_ && !imageBox_.isEmpty()) {
-            imageBox_.setCoords(std::min(imageBox_.left(), px), std::min(imageBox_.top(), py),
-                                std::max(imageBox_.right(), px), std::max(imageBox_.bottom(), py));
-            return;
-        }
         drew(QRect(px, py, 1, 1));
         return;
     }
@@ -497,7 +370,7 @@ void Surface::pset(float x, float y, std::optional<Colour> colour)
     drew(QRect(px - drawWidth_, py - drawWidth_, 2 * drawWidth_ + 1, 2 * drawWidth_ + 1));
 }
 
-Colour Surface::point(float x, float y)
+Colour Surface::readPixel(float x, float y)
 {
     if (!surfaceWidget_ && !ensureSurface())
         return -1;
@@ -505,7 +378,7 @@ Colour Surface::point(float x, float y)
     // The pixel that PSet at (x, y) sets.
     const int px = pixelColumn(pp.x);
     const int py = pixelRow(pp.y);
-    if (unsigned(px) >= unsigned(image_.width()) || unsigned(py) >= unsigned(image_.height()))
+    if (!insideImage(px, py))
         return -1;
     return fromPixel(pixelLine(py)[px]);
 }
@@ -572,7 +445,7 @@ void Surface::print(const QString& text)
     usePen(p, foreColor_, 1);
     p.drawText(QPoint(topLeft.x(), topLeft.y() + metrics.ascent()), text);
     drew(box.adjusted(-2, -2, 2, 2));
-    currentX_ = scaleMode_ == 0 ? userLeft_ : 0.0;
+    currentX_ = scale_.left();
     currentY_ += metrics.height() * unitsPerPixelY();
 }
 
@@ -610,11 +483,7 @@ void Surface::paintPicture(const Picture& picture, float x, float y, std::option
 void Surface::attachSurface(QWidget* widget, QSize pixels)
 {
     surfaceWidget_ = widget;
-    image_ = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    bits_ = nullptr;
-    rescale();
-    image_.setDotsPerMeterX(dotsPerMeter());
-    image_.setDotsPerMeterY(dotsPerMeter());
+    newImage(pixels.expandedTo(QSize(1, 1)));
     fillBackground(QRegion(image_.rect()));
 }
 
@@ -625,8 +494,7 @@ void Surface::detachSurface()
         if (Program* program = Program::running())
             program->forgetSurface(this);
     queued_ = false;
-    dirty_ = {};
-    pendingBox_ = {};
+    dirty_.clear();
     imageBox_ = {};
     surfaceWidget_ = nullptr;
 }
@@ -638,19 +506,14 @@ void Surface::resizeSurface(QSize pixels)
         return;
     endPainting();
     QImage old = image_;
-    image_ = QImage(pixels, QImage::Format_RGB32);
-    bits_ = nullptr;
-    rescale();
-    image_.setDotsPerMeterX(dotsPerMeter());
-    image_.setDotsPerMeterY(dotsPerMeter());
+    newImage(pixels);
     fillBackground(QRegion(image_.rect()));
     // The persistent image keeps what was drawn; direct drawing is lost with the resize.
     if (autoRedraw_) {
         QPainter p(&image_);
         p.drawImage(QPoint(0, 0), old);
     }
-    dirty_ = {};
-    pendingBox_ = {};
+    dirty_.clear();
 }
 
 void Surface::systemRepaint(const QRegion& region)
@@ -659,8 +522,7 @@ void Surface::systemRepaint(const QRegion& region)
         return;
     const QRegion lost = region.intersected(image_.rect());
     fillBackground(lost);
-    takePendingBox();
-    dirty_ -= region;
+    dirty_.subtract(region);
     // The screen loses it at the same time, so that it shows what Point reads. The widget
     // repaints the lost part itself: a repaint of its window would not reach it, where Qt
     // leaves out the children that paint their whole area themselves.
@@ -686,23 +548,19 @@ void Surface::flushSurface()
             surfaceWidget_->update(imageBox_.translated(static_cast<SurfaceWidget*>(surfaceWidget_.data())->surfaceRect().topLeft()));
         imageBox_ = {};
     }
-    takePendingBox();
     if (dirty_.isEmpty() || !surfaceWidget_) {
-        dirty_ = {};
+        dirty_.clear();
         return;
     }
     endPainting();
-    const QRegion region = dirty_.translated(static_cast<SurfaceWidget*>(surfaceWidget_.data())->surfaceRect().topLeft());
-    dirty_ = {};
+    const QRegion region = dirty_.take().translated(static_cast<SurfaceWidget*>(surfaceWidget_.data())->surfaceRect().topLeft());
     if (surfaceWidget_->isVisible())
         surfaceWidget_->repaint(region);
 }
 
 QPointF Surface::toUser(QPointF pixel) const
 {
-    const double left = scaleMode_ == 0 ? userLeft_ : 0.0;
-    const double top = scaleMode_ == 0 ? userTop_ : 0.0;
-    return QPointF(left + pixel.x() * unitsPerPixelX(), top + pixel.y() * unitsPerPixelY());
+    return userScale().toUser(pixel);
 }
 
 const QImage& Surface::pixels()
@@ -733,13 +591,11 @@ void SurfaceWidget::paintEvent(QPaintEvent* event)
     // inner edge, in the highlight colour. Only the screen shows it; the image stays as drawn.
     if ((border || contentsRect() == rect()) && !isWindow() && hasFocus()) {
         const QColor mark = palette().color(QPalette::Active, QPalette::Highlight);
-        if (contentsRect() != rect()) {
-            p.setClipRegion(QRegion(rect()) - QRegion(contentsRect()));
-            p.fillRect(rect(), mark);
-        } else {
-            p.setPen(mark);
-            p.drawRect(rect().adjusted(0, 0, -1, -1));
-        }
+        // The border, or the ring of pixels along the edge: filled, not stroked, so that it
+        // covers whole pixels at any device pixel ratio.
+        const QRect inner = contentsRect() != rect() ? contentsRect() : rect().adjusted(1, 1, -1, -1);
+        p.setClipRegion(QRegion(rect()) - QRegion(inner));
+        p.fillRect(rect(), mark);
     }
 }
 

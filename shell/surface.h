@@ -10,7 +10,9 @@
 // at its next repaint.
 
 #include "colour.h"
+#include "dirtyarea.h"
 #include "picture.h"
+#include "userscale.h"
 
 #include <QFont>
 #include <QFrame>
@@ -87,9 +89,43 @@ public:
     // A circle of radius r in units of the x axis, round on screen whatever the axis scales;
     // with an aspect, an ellipse whose vertical radius is aspect times the horizontal one.
     void circle(float x, float y, float r, std::optional<Colour> colour = {}, std::optional<float> aspect = {});
-    void pset(float x, float y, std::optional<Colour> colour = {});
+    void pset(float x, float y, std::optional<Colour> colour = {})
+    {
+        // A pixel copy comes here for every pixel: in the pixel scale, with a pen of one pixel
+        // drawing over what is there into the persistent image whose box already waits for the
+        // flush, the pixel is set here and the box grows, and that is all.
+        if (scale_.mode() == 3 && drawWidth_ == 1 && drawMode_ != 7 && autoRedraw_ && queued_ && bits_
+            && !imageBox_.isEmpty() && surfaceWidget_) {
+            const int px = UserScale::nearestPixel(x), py = UserScale::nearestPixel(y);
+            currentX_ = x;
+            currentY_ = y;
+            if (!insideImage(px, py))
+                return;
+            pixelLine(py)[px] = toPixel(colour.value_or(foreColor_));
+            // Each side is stored only when it moves: storing the whole box anew at every pixel
+            // makes each next pixel wait for that store.
+            if (px < imageBox_.left())
+                imageBox_.setLeft(px);
+            else if (px > imageBox_.right())
+                imageBox_.setRight(px);
+            if (py < imageBox_.top())
+                imageBox_.setTop(py);
+            else if (py > imageBox_.bottom())
+                imageBox_.setBottom(py);
+            return;
+        }
+        setPixel(x, y, colour);
+    }
     // The colour of the pixel at (x, y), or -1 outside the surface.
-    Colour point(float x, float y);
+    Colour point(float x, float y)
+    {
+        // The pixel that PSet at (x, y) sets; read here for a pixel copy's every pixel.
+        if (scale_.mode() == 3 && bits_ && surfaceWidget_) {
+            const int px = UserScale::nearestPixel(x), py = UserScale::nearestPixel(y);
+            return insideImage(px, py) ? fromPixel(pixelLine(py)[px]) : -1;
+        }
+        return readPixel(x, y);
+    }
     // Fills the surface with BackColor (the picture stays as background), CurrentX and Y 0.
     void cls();
     // Draws the text with its top-left at (CurrentX, CurrentY), then moves to the next line.
@@ -125,27 +161,42 @@ protected:
     virtual Colour defaultBackColor() const;
 
 private:
-    struct PixelPoint {
-        double x;
-        double y;
-    };
-    PixelPoint toPixels(double x, double y) const;
-    double unitsPerPixelX() const;
-    double unitsPerPixelY() const;
-    static int nearestPixel(double p);
-    int pixelColumn(double px) const;
-    int pixelRow(double py) const;
+    using PixelPoint = UserScale::PixelPoint;
+    // PSet and Point at any scale, pen and mode.
+    void setPixel(float x, float y, std::optional<Colour> colour);
+    Colour readPixel(float x, float y);
+    // The scale at the screen's resolution now (which can change while the program runs).
+    const UserScale& userScale() const
+    {
+        if (scaledAtDpi_ != currentDpi())
+            syncScale();
+        return scale_;
+    }
+    static double currentDpi();
+    void syncScale() const;
+    PixelPoint toPixels(double x, double y) const
+    {
+        // The pixel scale is the same at any resolution (a copy pixel by pixel comes here twice
+        // for every pixel).
+        return scale_.mode() == 3 ? PixelPoint{x, y} : userScale().toPixels(x, y);
+    }
+    double unitsPerPixelX() const { return userScale().unitsPerPixelX(); }
+    double unitsPerPixelY() const { return userScale().unitsPerPixelY(); }
+    int pixelColumn(double px) const { return scale_.column(px); }
+    int pixelRow(double py) const { return scale_.row(py); }
+    bool insideImage(int px, int py) const
+    {
+        return unsigned(px) < unsigned(scale_.columns()) && unsigned(py) < unsigned(scale_.rows());
+    }
     QPainter& painter();
     void endPainting();
     QPen pen(Colour c, int width) const;
     // Sets the painter's pen unless it is that pen already.
     void usePen(QPainter& p, Colour c, int width);
-    // The scale or the size changed: units per pixel are worked out again at their next use.
-    void rescale() { scaleStale_ = true; }
     void setUserScale(double left, double top, double width, double height);
-    void refreshScale() const;
+    // The image was made anew: the scale follows its size.
+    void newImage(QSize pixels);
     void drew(const QRect& pixels);
-    void takePendingBox();
     void drewPolyline(const QPolygonF& points, int penWidth);
     void drewSegment(QPointF a, QPointF b, int penWidth);
     void fillBackground(const QRegion& region);
@@ -170,21 +221,16 @@ private:
     int painterMode_ = -1;
     Colour painterColour_ = 0;
     int painterWidth_ = 0;
-    // The area drawn since the last flush: a region of boxes, and the last box, which
-    // takes in each next box that overlaps it without growing past the two together.
-    QRegion dirty_;
-    QRect pendingBox_;
+    // The area drawn since the last flush.
+    DirtyArea dirty_;
     // With AutoRedraw on: the part of the persistent image drawn since the last flush, which
     // the widget repaints at its next repaint.
     QRect imageBox_;
     bool queued_ = false;
-    // Units per pixel of the two axes, kept until the scale, the size or the resolution changes.
-    mutable double unitsPerPixelX_ = 15, unitsPerPixelY_ = 15;
+    // Every drawing call converts its coordinates: units per pixel are kept with the scale
+    // and worked out again when the scale, the size or the resolution changes.
+    mutable UserScale scale_;
     mutable double scaledAtDpi_ = 0;
-    mutable bool scaleStale_ = true;
-
-    int scaleMode_ = 1;
-    double userLeft_ = 0, userTop_ = 0, userWidth_ = 1, userHeight_ = 1;
     double currentX_ = 0, currentY_ = 0;
     Colour foreColor_ = 0;
     std::optional<Colour> backColor_;

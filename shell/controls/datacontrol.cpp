@@ -1,5 +1,4 @@
 #include "datacontrol.h"
-#include "textbox.h"
 #include "../datafile.h"
 #include "../form.h"
 #include "../program.h"
@@ -258,11 +257,11 @@ void DataControl::open()
     fill();
 }
 
-std::vector<TextBox*> DataControl::boundBoxes()
+std::vector<BoundControl*> DataControl::boundBoxes()
 {
-    std::vector<TextBox*> boxes;
+    std::vector<BoundControl*> boxes;
     for (Control* c : form().controls())
-        if (auto* box = dynamic_cast<TextBox*>(c);
+        if (auto* box = dynamic_cast<BoundControl*>(c);
             box && box->dataSource().compare(name(), Qt::CaseInsensitive) == 0 && !box->dataField().isEmpty())
             boxes.push_back(box);
     return boxes;
@@ -275,8 +274,8 @@ void DataControl::fill()
     Recordset& rs = *recordset_;
     const bool showing = rs.hasCurrent() || rs.editMode() != Recordset::EditMode::None;
     // Every field is checked before any box changes.
-    std::vector<std::pair<TextBox*, QString>> texts;
-    for (TextBox* box : boundBoxes()) {
+    std::vector<std::pair<BoundControl*, QString>> texts;
+    for (BoundControl* box : boundBoxes()) {
         if (rs.fieldIndex(box->dataField()) < 0)
             raise(ErrorCode::ItemNotFound, box->dataField());
         texts.emplace_back(box, showing ? rs.value(box->dataField()).toString() : QString());
@@ -292,7 +291,7 @@ void DataControl::fill()
 
 bool DataControl::boxesEdited()
 {
-    for (TextBox* box : boundBoxes()) {
+    for (BoundControl* box : boundBoxes()) {
         const auto it = shown_.find(box);
         if (it == shown_.end() || box->text() != it->second)
             return true;
@@ -306,7 +305,7 @@ void DataControl::saveEdits()
     if (rs.editMode() == Recordset::EditMode::AddNew) {
         // A new record is kept once anything was typed into it; left empty, it is dropped.
         bool typed = false;
-        for (TextBox* box : boundBoxes())
+        for (BoundControl* box : boundBoxes())
             typed = typed || !box->text().isEmpty();
         if (typed)
             updateRecord();
@@ -319,9 +318,9 @@ void DataControl::saveEdits()
 void DataControl::updateRecord()
 {
     Recordset& rs = recordset();
-    const std::vector<TextBox*> boxes = boundBoxes();
+    const std::vector<BoundControl*> boxes = boundBoxes();
     if (rs.editMode() == Recordset::EditMode::AddNew) {
-        for (TextBox* box : boxes)
+        for (BoundControl* box : boxes)
             rs.setValue(box->dataField(), box->text());
         rs.update();
         return;
@@ -330,7 +329,7 @@ void DataControl::updateRecord()
         raise(ErrorCode::NoCurrentRecord);
     rs.edit();
     // A box left as it was shown keeps its field's value as it is (a missing value stays missing).
-    for (TextBox* box : boxes) {
+    for (BoundControl* box : boxes) {
         const auto it = shown_.find(box);
         if (it == shown_.end() || box->text() != it->second)
             rs.setValue(box->dataField(), box->text());

@@ -1,17 +1,16 @@
 #pragma once
 #include "../control.h"
 #include "../recordset.h"
+#include "databinding.h"
 
 #include <map>
 #include <memory>
 
 namespace shell {
 
-class TextBox;
-
 // A data control: a bar with its caption between four arrow buttons (first, previous, next
 // and last record) over a record set of one table. Text boxes whose DataSource names it
-// show the current record's fields named by their DataField.
+// show the current record's fields named by their DataField (any bound control does).
 //
 // When the form has loaded, the control opens the table named by RecordSource in the
 // database file DatabaseName (Connect "SQLite") and shows the first record. Leaving a record
@@ -22,7 +21,7 @@ class TextBox;
 // stop of the Tab round, and with the focus the arrow keys, Home and End move as its arrows
 // do. A database that may be written is opened as the user's own copy where the user may
 // not write the one in the program folder (see ownDataFile).
-class DataControl : public Control {
+class DataControl : public Control, public BindingSource {
 public:
     using Control::Control;
     ~DataControl() override;
@@ -51,7 +50,7 @@ public:
     void updateRecord();
 
     // A bound box's DataField changed: it shows its field from now on.
-    void bindingChanged();
+    void bindingChanged() override;
 
 protected:
     QWidget* create(QWidget* parent) override;
@@ -62,7 +61,7 @@ private:
     enum class Arrow { First, Previous, Next, Last };
     void arrow(Arrow a);
     void open();
-    std::vector<TextBox*> boundBoxes();
+    std::vector<BoundControl*> boundBoxes();
     // Fills the bound boxes from the current record (empty where there is none).
     void fill();
     bool boxesEdited();
@@ -76,7 +75,7 @@ private:
     bool readOnly_ = false;
     std::unique_ptr<Recordset> recordset_;
     // What each bound box held after the last fill: a box that still holds it was not edited.
-    std::map<TextBox*, QString> shown_;
+    std::map<BoundControl*, QString> shown_;
 };
 
 } // namespace shell

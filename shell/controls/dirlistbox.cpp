@@ -14,7 +14,10 @@ QWidget* DirListBox::create(QWidget* parent)
     path_ = absoluteFolder(currentFolder(), QStringLiteral("/"));
     QStringList inside;
     try {
-        inside = listSubfolders(path_);
+        FolderContents contents = readFolderContents(path_);
+        inside = contents.subfolders;
+        // For a file list of the form that starts at the same folder.
+        keepFolderContents(std::move(contents));
     } catch (const RuntimeError&) {
         // The current folder cannot be read: only the way down to it shows.
     }
@@ -85,8 +88,11 @@ void DirListBox::setPath(const QString& path)
     if (path.isEmpty())
         raise(ErrorCode::PathNotFound, path);
     const QString folder = absoluteFolder(path, path_);
-    // Read first: a folder that cannot be read changes nothing.
-    const QStringList inside = listSubfolders(folder);
+    // Read first: a folder that cannot be read changes nothing. The reading is kept for the
+    // file list that the Change handler sets to this folder.
+    FolderContents contents = readFolderContents(folder);
+    const QStringList inside = contents.subfolders;
+    keepFolderContents(std::move(contents));
     if (folder == path_) {
         rebuild(inside);
         return;

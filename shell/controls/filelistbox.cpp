@@ -12,7 +12,7 @@ QWidget* FileListBox::create(QWidget* parent)
     v->setAccessibleName(QStringLiteral("Файлы"));
     path_ = absoluteFolder(currentFolder(), QStringLiteral("/"));
     try {
-        read(path_);
+        showFolder(path_);
     } catch (const RuntimeError&) {
         // The current folder cannot be read: the list starts empty.
     }
@@ -29,6 +29,17 @@ void FileListBox::read(const QString& folder)
     v->resetRows(std::move(names));
 }
 
+void FileListBox::showFolder(const QString& folder)
+{
+    FolderContents contents;
+    if (!takeFolderContents(folder, contents)) {
+        read(folder);
+        return;
+    }
+    if (auto* v = static_cast<NameListView*>(widget_.data()))
+        v->resetRows(filesIn(contents, NamePattern(pattern_), filter_));
+}
+
 QString FileListBox::path()
 {
     widget();
@@ -42,7 +53,7 @@ void FileListBox::setPath(const QString& path)
     if (path.isEmpty())
         raise(ErrorCode::PathNotFound, path);
     const QString folder = absoluteFolder(path, path_);
-    read(folder);
+    showFolder(folder);
     path_ = folder;
 }
 

@@ -9,6 +9,8 @@ namespace shell {
 // (archive, normal and read-only on, hidden and system off by default). It starts at the
 // current folder of the process. Setting Path, or another Pattern or filter value, reads the
 // folder again, as Refresh does; nothing is selected then. A click on a file raises Click.
+// Starting at or set to the folder a folder list of the form has just read, it shows that
+// reading instead of reading the folder once more.
 //
 // The list is a model the view asks for the rows it shows, so a folder of 100 000 files
 // lists and scrolls without 100 000 widgets.
@@ -51,6 +53,8 @@ private:
     void setFilter(bool FileFilter::*which, bool on);
     // Reads folder with the current pattern and filters and shows what it found.
     void read(const QString& folder);
+    // The same, from the reading a folder list kept of that folder where there is one.
+    void showFolder(const QString& folder);
 
     QString path_;
     QString pattern_ = QStringLiteral("*.*");

@@ -1,5 +1,4 @@
 #include "textbox.h"
-#include "datacontrol.h"
 #include "../form.h"
 
 #include <QLineEdit>
@@ -128,7 +127,7 @@ void TextBox::setDataField(const QString& field)
     if (!widget())
         return;
     dataField_ = field;
-    if (auto* data = dynamic_cast<DataControl*>(form().control(dataSource())))
+    if (auto* data = dynamic_cast<BindingSource*>(form().control(dataSource())))
         data->bindingChanged();
 }
 

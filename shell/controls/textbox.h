@@ -1,16 +1,18 @@
 #pragma once
 #include "../control.h"
+#include "databinding.h"
 
 namespace shell {
 
-// A single-line text box. A disabled box takes neither the focus nor typing.
-class TextBox : public Control {
+// A single-line text box. A disabled box takes neither the focus nor typing. It may show a
+// field of a data control's current record.
+class TextBox : public Control, public BoundControl {
 public:
     using Control::Control;
     QString kind() const override { return QStringLiteral("text box"); }
 
-    QString text();
-    void setText(const QString& text);
+    QString text() override;
+    void setText(const QString& text) override;
     Colour backColor();
     void setBackColor(Colour c);
     Colour foreColor();
@@ -23,8 +25,8 @@ public:
     void setSelLength(int length);
 
     // The data control the box is bound to (design time only), and the field it shows.
-    QString dataSource() const;
-    QString dataField() const { return dataField_; }
+    QString dataSource() const override;
+    QString dataField() const override { return dataField_; }
     void setDataField(const QString& field);
 
     // The text changed, by the user or by code.

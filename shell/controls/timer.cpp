@@ -32,14 +32,15 @@ QWidget* Timer::create(QWidget* parent)
     // A tick that waits for the running handler (or a message box) comes once, and not at
     // all when the timer was stopped meanwhile.
     QObject::connect(timer_, &QTimer::timeout, timer_, [this] {
-        if (onTimer)
-            Program::current().dispatchTick(
-                this,
-                [this] {
-                    if (timer_ && timer_->isActive() && onTimer)
-                        onTimer();
-                },
-                procedure("Timer"));
+        if (!onTimer)
+            return trace::unanswered(site("Timer"));
+        Program::current().dispatchTick(
+            this,
+            [this] {
+                if (timer_ && timer_->isActive() && onTimer)
+                    trace::run(site("Timer"), {}, onTimer);
+            },
+            procedure("Timer"));
     });
     manual().live.push_back(this);
     apply();

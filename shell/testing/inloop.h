@@ -1,9 +1,11 @@
 #pragma once
 // Driving a program that never returns from Initialize on its own (a screensaver that loops
 // with DoEvents until a key): the test acts from inside the loop. Each DoEvents flushes the
-// drawing to the window, so every flush is one paint of the window; actions run at given
-// paints, counted from the start, and a key is posted to end the program if nothing else
-// ended it within a time limit.
+// drawing to the window, and so does a handler that keeps drawing for a while without one, so
+// a paint of the window comes at least once a DoEvents; actions run at given paints (at), or
+// at given DoEvents (atDoEvents: the handler is between two steps of its loop then, with
+// what it drew so far flushed), counted from the start, and a key is posted to end the
+// program if nothing else ended it within a time limit.
 
 #include "programrun.h"
 
@@ -23,8 +25,10 @@ public:
     InLoop(QString title, int limitMs) : title_(std::move(title)), limitMs_(limitMs) {}
 
     std::map<int, std::function<void()>> at;
+    std::map<int, std::function<void()>> atDoEvents;
     std::function<void()> everyPaint;
     int paints = 0;
+    int doEvents = 0;
     bool timedOut = false;
 
     // Starts the program; returns once it has ended or its start-up has returned.
@@ -38,6 +42,10 @@ public:
             postKey();
         });
         limit.start(limitMs_);
+        // A mark posted now is delivered by the next DoEvents, which posts the next one: the
+        // events posted while posted events are delivered wait for the following call.
+        if (!atDoEvents.empty())
+            QCoreApplication::postEvent(this, new QEvent(doEventsMark));
         auto run = ProgramRun::startForm<F>(title_);
         qApp->removeEventFilter(this);
         return run;
@@ -56,6 +64,17 @@ public:
     }
 
 protected:
+    void customEvent(QEvent* event) override
+    {
+        if (event->type() != doEventsMark)
+            return;
+        ++doEvents;
+        if (auto action = atDoEvents.find(doEvents); action != atDoEvents.end())
+            action->second();
+        if (doEvents < atDoEvents.rbegin()->first)
+            QCoreApplication::postEvent(this, new QEvent(doEventsMark));
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && watched && watched == window()) {
@@ -69,6 +88,7 @@ protected:
     }
 
 private:
+    static constexpr QEvent::Type doEventsMark = QEvent::Type(QEvent::User + 71);
     QString title_;
     int limitMs_;
 };

@@ -73,6 +73,14 @@ QWidget* ProgramRun::input(const QString& name, int index)
 
 QWidget* ProgramRun::window()
 {
+    if (QWidget* w = shownWindow())
+        return w;
+    ADD_FAILURE() << "no form is shown";
+    throw std::runtime_error("no form is shown");
+}
+
+QWidget* ProgramRun::shownWindow()
+{
     for (Form* f : program_->forms())
         if (f->isVisible())
             return f->window();

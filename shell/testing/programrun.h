@@ -64,8 +64,11 @@ public:
     Control& control(const QString& name, int index = -1);
     // The widget that takes the mouse and the keyboard for the control.
     QWidget* input(const QString& name, int index = -1);
-    // The first loaded, visible form's window.
+    // The first loaded, visible form's window; fails the test if none is shown (the test
+    // ends there, as with control(), rather than the whole executable on a null window).
     QWidget* window();
+    // The same, or nullptr when no form is shown: for tests that expect none.
+    QWidget* shownWindow();
 
     void click(const QString& name, int index = -1);
     void clickAt(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);

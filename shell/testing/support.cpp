@@ -10,12 +10,14 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPaintEvent>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QWindow>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <unistd.h>
@@ -86,6 +88,16 @@ bool UnprivilegedScope::own(const QString& path)
     if (::geteuid() != 0)
         return true;
     return ::chown(QFile::encodeName(path).constData(), kNobody, kNobody) == 0;
+}
+
+quint32 testSeed()
+{
+    bool given = false;
+    const quint32 fixed = qEnvironmentVariable("FORMSUITE_TEST_SEED").toUInt(&given);
+    const quint32 seed = given ? fixed : QRandomGenerator::system()->generate();
+    std::printf("random choices from seed %u (FORMSUITE_TEST_SEED=%u repeats them)\n", seed, seed);
+    std::fflush(stdout);
+    return seed;
 }
 
 int errorOf(const std::function<void()>& call)

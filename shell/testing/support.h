@@ -78,6 +78,11 @@ private:
     bool active_ = false;
 };
 
+// The seed of a test's random choices: FORMSUITE_TEST_SEED when it is set, a fresh one
+// otherwise. It is printed, so that a failure seen once can be run again with the same
+// choices (FORMSUITE_TEST_SEED=<seed>).
+quint32 testSeed();
+
 // The number of the run-time error the call raises, or 0 when it raises none.
 int errorOf(const std::function<void()>& call);
 

@@ -92,6 +92,42 @@ const ExpectedState expectedStates[] = {
 
 } // namespace
 
+// The launcher's workbench as a screen reader gets it: the chosen program's code as a text,
+// and the log of its events as a tree of entries.
+TEST(LauncherScreenReaderReach, TheCodeIsTextAndTheLogATree)
+{
+    const char* script = std::getenv("A11Y_SCRIPT");
+    ASSERT_TRUE(script) << "A11Y_SCRIPT names the reader";
+    e2e::Display display;
+    E2E_SKIP_UNLESS_READY(display);
+    if (::access("/usr/libexec/at-spi-bus-launcher", X_OK) != 0 || ::access("/usr/bin/python3", X_OK) != 0)
+        GTEST_SKIP() << "at-spi2-core or python3 is not installed";
+    AccessibilityBus bus(display);
+    e2e::AppOptions options;
+    options.env = {{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}};
+    e2e::App app(display, "gallery", options);
+    app.waitForWindow("Учебные программы");
+    const e2e::CommandResult read =
+        e2e::runCommand({"/usr/bin/python3", script, std::to_string(app.pid()), "20"}, display.environment(), 40000);
+    ASSERT_EQ(read.status, 0) << read.err;
+    std::string tree;
+    const Node* code = nullptr;
+    const Node* log = nullptr;
+    const std::vector<Node> nodes = parseTree(read.out);
+    for (const Node& n : nodes) {
+        tree += std::string(size_t(2 * n.depth), ' ') + describe(n) + "\n";
+        if (n.name == "Код программы")
+            code = &n;
+        if (n.name == "Журнал событий")
+            log = &n;
+    }
+    ASSERT_NE(code, nullptr) << tree;
+    // pressme, the first program, is chosen at start: its handler is read as it stands.
+    EXPECT_NE(code->text.find("void Form1::Command1_Click()"), std::string::npos) << describe(*code);
+    ASSERT_NE(log, nullptr) << tree;
+    EXPECT_TRUE(log->role == "tree" || log->role == "tree table") << describe(*log);
+}
+
 TEST(ScreenReaderReach, EveryControlThatTakesTheFocusHasARoleANameAndItsState)
 {
     const char* program = std::getenv("A11Y_PROGRAM");

@@ -672,6 +672,37 @@ QImage Window::screenshot() const {
     return display_->screenshot().copy(g);
 }
 
+void Window::waitUntilHandled(const Rect& area, int timeoutMs) const {
+    if (display_->session() == Display::Session::wayland)
+        throw Error("no barrier in a Wayland session (XWayland keeps what a window showed under another)");
+    const Rect client = geometry();
+    const Rect cover = area.translated(client.topLeft()) & client;
+    if (cover.isEmpty()) throw Error("the area of the barrier lies outside the window");
+    const auto remaining = [&] { return pixelCount(screenshot(), Covered, area.intersected(QRect(QPoint(), client.size()))); };
+    {
+        Connection x(display_->name());
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.c)).data;
+        const xcb_window_t lid = xcb_generate_id(x.c);
+        // Not managed by the window manager (no frame, no focus), drawn by the X server alone.
+        const uint32_t values[] = {Covered & 0xFFFFFF, 1};
+        xcb_create_window(x.c, XCB_COPY_FROM_PARENT, lid, screen->root, int16_t(cover.x()), int16_t(cover.y()),
+                          uint16_t(cover.width()), uint16_t(cover.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(x.c, lid);
+        std::free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));  // drawn once it answers
+        if (remaining() != cover.width() * cover.height()) {
+            xcb_destroy_window(x.c, lid);
+            std::free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
+            throw Error("the barrier's window did not show over \"" + title() + "\"");
+        }
+        xcb_destroy_window(x.c, lid);
+        std::free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
+    }
+    if (!waitUntil([&] { return remaining() == 0; }, timeoutMs, 20))
+        throw Error("\"" + title() + "\" did not paint the area it lost within " + std::to_string(timeoutMs) +
+                    " ms: it has not handled the events sent before");
+}
+
 void Window::activate() const {
     if (display_->session() == Display::Session::wayland) {
         // The compositor takes no activation from X clients; it gives the focus to the window it

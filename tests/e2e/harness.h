@@ -210,6 +210,16 @@ public:
     void key(const std::string& keys) const;  // xdotool key names: "Return", "alt+a", "ctrl+shift+Tab"
 
     QImage screenshot() const;  // the client area as it is on screen
+    // A barrier for checks that nothing changed: returns once the program has handled every
+    // event the X server sent it before the call and shows what that changed. It lays a window
+    // of its own, in a colour no program draws (Covered), over `area` of the client area and
+    // takes it away; the X server then reports the area lost to the program, behind the events
+    // sent before, and the call waits until the program has painted all of it again. Keep the
+    // pointer out of the area (the program would see it leave and come back); the area should
+    // hold what the test looks at next. Throws Error when the program has not painted it
+    // within timeoutMs. Not in a Wayland session (XWayland keeps what a window showed).
+    void waitUntilHandled(const Rect& area, int timeoutMs = 5000) const;
+    static constexpr QRgb Covered = 0xFF13579B;
     // The largest picture of the window's icon (_NET_WM_ICON, what title and task bars show);
     // null when it has none.
     QImage icon() const;

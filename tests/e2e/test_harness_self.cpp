@@ -383,6 +383,23 @@ TEST_F(SampleWindow, ScreenshotShowsTheClientAreaWhereItIs) {
     EXPECT_EQ(e2e::pixelCount(display.screenshot(), green), e2e::pixelCount(shot, green));
 }
 
+TEST_F(SampleWindow, TheBarrierWaitsUntilTheProgramHasHandledWhatCameBefore) {
+    const e2e::Window window = start();
+    const QRect free(150, 100, 140, 90);  // no widgets there
+    ASSERT_TRUE(e2e::waitUntil([&] { return e2e::dominantColour(window.screenshot(), free) == white; }));
+    // A program that handles nothing keeps the barrier's colour and the barrier gives up...
+    ASSERT_EQ(::kill(app->pid(), SIGSTOP), 0);
+    EXPECT_THROW(window.waitUntilHandled(free, 500), e2e::Error);
+    EXPECT_EQ(e2e::pixelCount(window.screenshot(), e2e::Window::Covered, free), free.width() * free.height());
+    // ...and once it runs again, it handles the click sent while it was stopped before it paints
+    // the area again, so the barrier sees the click's green.
+    window.click(60, 25);  // the button
+    ASSERT_EQ(::kill(app->pid(), SIGCONT), 0);
+    window.waitUntilHandled(free);
+    EXPECT_EQ(e2e::pixelCount(window.screenshot(), green, free), free.width() * free.height());
+    EXPECT_EQ(window.title(), "Нажато");
+}
+
 TEST(Pixels, CountAndDominantColourWithinAnArea) {
     QImage image(10, 10, QImage::Format_RGB32);
     image.fill(white);

@@ -25,6 +25,7 @@ folder=$prefix/lib/formsuite
 
 # Every program of the catalogue, and the launcher, has its executable, entry and icons.
 ids=$(cut -f1 "$folder/catalogue.tsv")
+icons=()
 [ -n "$ids" ] || fail "the catalogue is empty"
 for id in $ids gallery; do
   entry=$prefix/share/applications/formsuite-$id.desktop
@@ -38,11 +39,31 @@ for id in $ids gallery; do
   # Started in the user's home folder, not in the suite's own.
   ! grep -q '^Path=' "$entry" || fail "$entry starts $id in its own folder"
   grep -q '^Comment\[ru\]=.' "$entry" || fail "$entry has no Russian comment"
-  grep -qx 'Categories=Education;' "$entry" || fail "$entry is not in Education"
-  for size in 16 32; do
+  # The launcher in Education, the programs grouped in its submenu.
+  if [ "$id" = gallery ]; then categories='Education;'; else categories='X-FormSuite;'; fi
+  grep -qx "Categories=$categories" "$entry" || fail "$entry is not in Education as $categories"
+  grep -qx "StartupWMClass=$id" "$entry" || fail "$entry does not name its window class $id"
+  for size in 16 32 48 64 128; do
     icon=$prefix/share/icons/hicolor/${size}x$size/apps/formsuite-$id.png
     [ -s "$icon" ] || fail "no $size-pixel icon for $id"
+    [ "$(identify -format '%wx%h' "$icon")" = "${size}x$size" ] || fail "the $size-pixel icon of $id is not $size pixels"
   done
+  icons+=("$prefix/share/icons/hicolor/32x32/apps/formsuite-$id.png")
+  # The launcher shows each program's own source, installed beside it.
+  [ "$id" = gallery ] || [ -s "$folder/sources/$id/handlers.tsv" ] || fail "no sources of $id in $folder/sources"
+done
+# Each program's icon is its own.
+[ "$(sha256sum "${icons[@]}" | cut -d' ' -f1 | sort -u | wc -l)" -eq "${#icons[@]}" ] || fail "two programs share an icon"
+desktop-file-validate "$prefix/share/desktop-directories/formsuite.directory" || fail "the submenu's directory entry is not valid"
+# The menu a desktop builds from them: the launcher in Education, every program in its submenu
+# and none among Education's own entries.
+menu=$(/usr/bin/python3 "$(dirname "$0")/menu_layout.py" "$prefix" "$prefix/desktop-config") \
+  || fail "the desktop menu could not be read"
+[ "$(grep -c $'^Applications/Education\tformsuite-' <<<"$menu")" -eq 1 ] \
+  && grep -qx $'Applications/Education\tformsuite-gallery.desktop' <<<"$menu" \
+  || fail "Education holds other entries of the suite than the launcher:"$'\n'"$menu"
+for id in $ids; do
+  grep -qx $'Applications/Education/[^\t]*\t'"formsuite-$id.desktop" <<<"$menu" || fail "$id is not in the submenu:"$'\n'"$menu"
 done
 # Nothing else lands in the menus.
 entries=$(ls "$prefix/share/applications" | wc -l)
@@ -50,12 +71,20 @@ expected=$(( $(echo "$ids" | wc -w) + 1 ))
 [ "$entries" -eq "$expected" ] || fail "$entries desktop entries for $expected programs"
 
 # An installed program starts from its folder and finds its data files there: checkstyles
-# ends at once with status 1 when its icons are missing, so still running means found.
+# loads its icons as its form loads, and a missing one is a run-time error that it writes to
+# standard error ("checkstyles: Ошибка 53: ...") before its message box waits for an answer.
+# So it must neither end nor write an error line in its first 2 seconds.
 if [ -x "$folder/checkstyles" ]; then
-  (cd / && QT_QPA_PLATFORM=offscreen HOME="$prefix" exec "$folder/checkstyles" >/dev/null 2>&1) &
+  errors=$prefix/checkstyles.err
+  (cd / && QT_QPA_PLATFORM=offscreen HOME="$prefix" exec "$folder/checkstyles" >/dev/null 2>"$errors") &
   pid=$!
-  sleep 2
-  kill -0 "$pid" 2>/dev/null || { wait "$pid" || status=$?; fail "the installed checkstyles ended (status ${status:-0})"; }
+  for tick in $(seq 0 20); do
+    # An error line, read before its process is looked at: one that ended has written it all.
+    error=$(grep -m1 '^checkstyles: ' "$errors" || true)
+    [ -z "$error" ] || fail "the installed checkstyles reported an error: $error"
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" || status=$?; fail "the installed checkstyles ended (status ${status:-0})"; }
+    [ "$tick" -eq 20 ] || sleep 0.1
+  done
 fi
 echo "installed $expected programs with desktop entries into a fresh prefix"
 

@@ -1,5 +1,7 @@
-// Makes a screenshot of each program's window as it looks right after start, under Xvfb with
-// the same window manager as the end-to-end tests, for the README and the launcher:
+// Makes a screenshot of each program's window, with its title bar, as it looks after start and,
+// where the first look is empty, after one scripted step (a circle drawn, OK pressed, a dance
+// begun), under Xvfb with the same window manager as the end-to-end tests, for the README and
+// the launcher:
 //
 //   make_screenshots OUTPUT-FOLDER [PROGRAM...]
 //
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -28,6 +31,33 @@ namespace {
 const std::map<std::string, std::string> mainWindowTitle = {
     {"sheetlink", "Элемент управления OLE"},
 };
+
+// The one step after which a program shows its lesson, where its first look is empty or says
+// little: a circle drawn, OK pressed, a dance started. Coordinates in the client area, in pixels
+// (the forms' twips / 15).
+const std::map<std::string, std::function<void(const e2e::Window&)>> firstStep = {
+    {"circledraw", [](const e2e::Window& w) { w.drag(150, 105, 205, 140); }},
+    // A fraction of 0.3 (the scroll bar's upper arrow, from 1.0), then OK.
+    {"nestedsquares", [](const e2e::Window& w) {
+         for (int i = 0; i < 7; ++i)
+             w.click(8 + 16, 200 + 5);
+         w.click(88 + 40, 200 + 16);
+     }},
+    {"dancerloop", [](const e2e::Window& w) { w.click(260, 100); }},
+    {"dancerloop2", [](const e2e::Window& w) { w.click(260, 100); }},
+};
+
+// The window as the desktop shows it, with its title bar and border (openbox's frame, from
+// _NET_FRAME_EXTENTS: left, right, top, bottom).
+QImage framed(const e2e::Display& display, const e2e::Window& w)
+{
+    int left = 0, right = 0, top = 0, bottom = 0;
+    const std::string extents = display.run({"xprop", "-id", std::to_string(w.id()), "_NET_FRAME_EXTENTS"});
+    if (const size_t eq = extents.find('='); eq != std::string::npos)
+        std::sscanf(extents.c_str() + eq + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom);
+    const QRect frame = w.geometry().adjusted(-left, -top, right, bottom).intersected(QRect(QPoint(), display.size()));
+    return display.screenshot().copy(frame);
+}
 
 std::vector<std::string> catalogueNames()
 {
@@ -83,9 +113,14 @@ int main(int argc, char** argv)
             const std::optional<e2e::Window> w = mainWindow(app, name);
             if (!w)
                 throw e2e::Error("no window");
-            // What Initialize and Load draw, and a first timer tick or two.
+            // What Initialize and Load draw, and a first timer tick or two; then the step that
+            // shows the lesson, and what it drew.
             std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-            QImage shot = w->screenshot();
+            if (auto step = firstStep.find(name); step != firstStep.end()) {
+                step->second(*w);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+            }
+            QImage shot = framed(display, *w);
             if (shot.width() > 640 || shot.height() > 640)
                 shot = shot.scaled(640, 640, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             const std::string file = (out / (name + ".png")).string();

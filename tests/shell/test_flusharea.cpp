@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 using namespace shell;
 using shell::testing::ProgramRun;
 using shell::testing::RepaintLog;
@@ -50,4 +52,26 @@ TEST(FlushArea, TheRepaintAfterAHandlerCoversEveryPixelOfItsLines)
                 }
         EXPECT_GT(inked, 0);
     }
+}
+
+TEST(FlushArea, DrawingReachesTheScreenWhileAHandlerKeepsDrawing)
+{
+    auto run = ProgramRun::startForm<Sheet>("flusharea");
+    Sheet& f = run->form<Sheet>();
+    run->settle();
+    const QPoint onLine(150, 100); // pixels: the middle of the line below
+    ASSERT_NE(shell::testing::shown(f).pixel(onLine) & 0xFFFFFF, 0xFF0000u);
+    bool seen = false;
+    QElapsedTimer drawing;
+    run->program().dispatch([&] {
+        f.line(0, 1500, 4500, 1500, RGB(255, 0, 0));
+        // The handler goes on drawing for a while and never yields; the screen is read as it
+        // goes, as the user sees it.
+        drawing.start();
+        while (!seen && drawing.elapsed() < 500) {
+            f.pset(15, 2900, RGB(0, 0, 255));
+            seen = (shell::testing::shown(f).pixel(onLine) & 0xFFFFFF) == 0xFF0000u;
+        }
+    });
+    EXPECT_TRUE(seen) << "the line reached the screen only when the handler ended";
 }

@@ -222,7 +222,7 @@ TEST_F(Lifecycle, EndInsideANestedDoEventsStopsTheOuterHandler)
     EXPECT_GT(run->form<Saver>().passes, 0);
     EXPECT_TRUE(run->ended());
     EXPECT_EQ(run->exitCode(), 0);
-    EXPECT_EQ(run->window(), nullptr);
+    EXPECT_EQ(run->shownWindow(), nullptr);
 }
 
 TEST_F(Lifecycle, TimerTicksWaitWhileAHandlerRuns)
@@ -251,7 +251,7 @@ TEST_F(Lifecycle, ARunTimeErrorIsReportedAndEndsTheProgramWithStatusOne)
     EXPECT_EQ(g_log, (Log{"Click"})); // no Unload, no Terminate
     EXPECT_TRUE(run->ended());
     EXPECT_EQ(run->exitCode(), 1);
-    EXPECT_EQ(run->window(), nullptr);
+    EXPECT_EQ(run->shownWindow(), nullptr);
 }
 
 namespace {

@@ -9,15 +9,18 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -274,28 +277,39 @@ TEST(Recordset, WaitsForAnotherWritersLock)
 {
     Db db(std::vector<Row>{{"1", ""}});
     Recordset rs(db.path, "t");
+    // The other writer runs on a thread of its own, where a failed assertion would end only
+    // that thread: it says what went wrong, and the test fails here.
     std::atomic<bool> locked{false};
+    std::atomic<bool> done{false};
+    std::string writerFailed;
     std::thread writer([&] {
+        const auto step = [&](bool ok, const char* what) {
+            if (!ok && writerFailed.empty())
+                writerFailed = what;
+            return ok;
+        };
         {
             QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "writer");
             other.setDatabaseName(db.path);
-            ASSERT_TRUE(other.open());
             QSqlQuery q(other);
-            ASSERT_TRUE(q.exec("BEGIN IMMEDIATE"));
-            ASSERT_TRUE(q.exec("INSERT INTO t VALUES ('theirs', '')"));
-            locked = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
-            ASSERT_TRUE(q.exec("COMMIT"));
+            if (step(other.open(), "the other writer could not open the file")
+                && step(q.exec("BEGIN IMMEDIATE"), "the other writer could not take its lock")
+                && step(q.exec("INSERT INTO t VALUES ('theirs', '')"), "the other writer could not insert")) {
+                locked = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                step(q.exec("COMMIT"), "the other writer could not commit");
+            }
         }
         QSqlDatabase::removeDatabase("writer");
+        done = true;
     });
     QElapsedTimer t;
     t.start();
-    while (!locked && t.elapsed() < 10000)
+    while (!locked && !done && t.elapsed() < 10000)
         std::this_thread::yield();
     if (!locked) {
         writer.join();
-        FAIL() << "the other writer never took its lock";
+        FAIL() << (writerFailed.empty() ? "the other writer never took its lock" : writerFailed);
     }
     t.restart();
     rs.addNew();
@@ -303,6 +317,7 @@ TEST(Recordset, WaitsForAnotherWritersLock)
     const int error = errorOf([&] { rs.update(); });
     const qint64 waited = t.elapsed();
     writer.join();
+    EXPECT_EQ(writerFailed, "");
     EXPECT_EQ(error, 0);
     EXPECT_GE(waited, 300);
     EXPECT_EQ(db.rows(), (std::vector<Row>{{"1", ""}, {"theirs", ""}, {"mine", "<null>"}}));
@@ -379,4 +394,99 @@ TEST(Recordset, LeavingARecordCallsTheHookWhichMayStopTheMove)
     EXPECT_EQ(errorOf([&] { rs.moveFirst(); }), 3146);
     EXPECT_EQ(a(rs), "2");
     EXPECT_EQ(moved, 1);
+}
+
+// A walk of MoveNext after MoveNext reads the records through one open statement: it sees
+// what this and another record set of the program write on the way, and it never keeps
+// another program's writer out, neither while it goes on nor once the program waits.
+TEST(Recordset, AWalkSeesWritesOnTheWayAndLetsOtherWritersIn)
+{
+    Db db({{"1", ""}, {"2", ""}, {"3", ""}, {"4", ""}, {"5", ""}});
+    Recordset rs(db.path, "t");
+    Recordset other(db.path, "t");
+    rs.moveNext();
+    rs.moveNext();
+    EXPECT_EQ(a(rs), "3");
+    // Written mid-walk through this record set and through another: the walk goes on past both.
+    rs.edit();
+    rs.setValue("b", "edited");
+    rs.update();
+    other.moveLast();
+    other.edit();
+    other.setValue("b", "theirs");
+    other.update();
+    rs.moveNext();
+    EXPECT_EQ(a(rs), "4");
+    rs.moveNext();
+    EXPECT_EQ(rs.value("b").toString(), "theirs");
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(db.rows()[2], (Row{"3", "edited"}));
+
+    // Another program's writer that starts while the walk goes on gets in.
+    rs.moveFirst();
+    rs.moveNext();
+    rs.moveNext();
+    std::atomic<bool> written{false};
+    std::atomic<bool> failed{false};
+    std::thread writer([&] {
+        {
+            QSqlDatabase w = QSqlDatabase::addDatabase("QSQLITE", "walkwriter");
+            w.setDatabaseName(db.path);
+            w.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
+            QSqlQuery q(w);
+            failed = !w.open() || !q.exec("INSERT INTO t VALUES ('6', '')");
+        }
+        QSqlDatabase::removeDatabase("walkwriter");
+        written = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!written && t.elapsed() < 3000) {
+        if (rs.eof())
+            rs.moveFirst();
+        rs.moveNext();
+    }
+    writer.join();
+    EXPECT_FALSE(failed);
+    EXPECT_LT(t.elapsed(), 3000) << "the walk kept the writer out";
+
+    // Once the program waits for events, the walk holds no lock: a writer that does not wait
+    // at all gets in.
+    rs.moveFirst();
+    rs.moveNext();
+    rs.moveNext();
+    QEventLoop loop;
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+    {
+        QSqlDatabase w = QSqlDatabase::addDatabase("QSQLITE", "idlewriter");
+        w.setDatabaseName(db.path);
+        w.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        ASSERT_TRUE(w.open());
+        QSqlQuery q(w);
+        EXPECT_TRUE(q.exec("INSERT INTO t VALUES ('7', '')")) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase("idlewriter");
+    rs.moveNext();
+    rs.moveNext();
+    rs.moveNext();
+    rs.moveNext();
+    EXPECT_EQ(a(rs), "7");
+}
+
+// The same search with other values runs one prepared statement, and finds by the new values.
+TEST(Recordset, ARepeatedSearchFindsByItsNewValues)
+{
+    Db db({{"Иванов", "1"}, {"Петров", "2"}, {"Иванов", "3"}});
+    Recordset rs(db.path, "t");
+    rs.findFirst("[a] = 'Петров'");
+    EXPECT_EQ(rs.value("b").toString(), "2");
+    rs.findFirst("[a] = 'Иванов'");
+    EXPECT_EQ(rs.value("b").toString(), "1");
+    rs.findFirst("[a] = 'Сидоров'");
+    EXPECT_TRUE(rs.noMatch());
+    EXPECT_EQ(rs.value("b").toString(), "1");
+    rs.findFirst("[a] = 'Петров' OR [b] = '3'");
+    EXPECT_EQ(rs.value("b").toString(), "2");
 }

@@ -6,6 +6,7 @@
 #include <testing/programrun.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -88,11 +89,26 @@ TEST(TimerWait, ATickThatWaitedDoesNotComeWhenTheTimerWasStoppedMeanwhile)
     auto& f = run->form<Ticking>();
     run->settle(20);
     const int before = f.ticks;
-    run->boxes().whileOpen = [&](const auto&) { run->settle(30); };
+    // The timer's own clock says when a tick falls due, so the test knows that one waited.
+    QTimer* clock = nullptr;
+    for (QTimer* t : run->window()->findChildren<QTimer*>())
+        if (t->interval() == 5 && t->isActive())
+            clock = t;
+    ASSERT_NE(clock, nullptr);
+    int fellDue = 0;
+    QObject::connect(clock, &QTimer::timeout, clock, [&] { ++fellDue; });
+    run->boxes().whileOpen = [&](const auto&) {
+        QElapsedTimer open;
+        open.start();
+        while (fellDue == 0 && open.elapsed() < 5000)
+            run->settle();
+        run->settle(30);
+    };
     run->program().dispatch([&] {
         MsgBox("Стоп");
         f.Timer1.setEnabled(false);
     });
+    ASSERT_GT(fellDue, 0) << "no tick fell due while the box was open";
     EXPECT_EQ(f.ticks, before);
     run->settle(30);
     EXPECT_EQ(f.ticks, before);

@@ -2,8 +2,8 @@
 // over the form outside the hand it clears that line, and a click writes the lower line.
 #include <harness.h>
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -33,13 +33,18 @@ TEST(CardPickEndToEnd, HoverNamesACardAndAClickChoosesIt)
     EXPECT_EQ(e2e::darkPixels(shot, Label2), 0);
 
     const auto line = [&](const QRect& r) { return w.screenshot().copy(r); };
-    const auto hoverUntilNamed = [&](QPoint at) {
+    // Waits until the upper line shows the name a card should have: `expected` where the test
+    // has seen that card's name, else a name unlike every one in `others` (so that the last
+    // card's name, still shown, is not taken for this one's).
+    const auto hoverUntilNamed = [&](QPoint at, const QImage& expected, const std::vector<QImage>& others = {}) {
         w.hover(at.x(), at.y());
         QImage named;
         EXPECT_TRUE(e2e::waitUntil([&] {
             named = line(Label1);
-            return e2e::darkPixels(named) > 20;
-        })) << "no name for the card at " << at.x() << ", " << at.y();
+            if (!expected.isNull())
+                return named == expected;
+            return e2e::darkPixels(named) > 20 && std::find(others.begin(), others.end(), named) == others.end();
+        })) << "not the card's name at " << at.x() << ", " << at.y();
         return named;
     };
     const auto hoverUntilCleared = [&](QPoint at) {
@@ -48,26 +53,23 @@ TEST(CardPickEndToEnd, HoverNamesACardAndAClickChoosesIt)
     };
 
     // Each card names itself; the names differ.
-    const QImage king = hoverUntilNamed(King);
+    const QImage king = hoverUntilNamed(King, {});
     EXPECT_TRUE(hoverUntilCleared(QPoint(220, 60))) << "the form right of the hand kept the name";
-    const QImage seven = hoverUntilNamed(Seven);
-    EXPECT_NE(seven, king);
-    const QImage ten = hoverUntilNamed(Ten);
-    EXPECT_NE(ten, seven);
-    EXPECT_NE(hoverUntilNamed(Queen), ten);
+    const QImage seven = hoverUntilNamed(Seven, {}, {king});
+    const QImage ten = hoverUntilNamed(Ten, {}, {king, seven});
+    hoverUntilNamed(Queen, {}, {king, seven, ten});
 
     // On the form's own pixels inside the hand the name stays: the column right of the king
     // (X = 2250); one pixel further out (X = 2265) clears it.
-    EXPECT_EQ(hoverUntilNamed(King), king);
+    hoverUntilNamed(King, king);
     w.hover(150, 60);
     w.hover(150, 61);
-    // Nothing to wait for where nothing is to change: give the program time to see the moves.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    w.waitUntilHandled(Label1); // the program has seen both moves and painted what they did
     EXPECT_EQ(line(Label1), king) << "the column at X = 2250 cleared the name";
     EXPECT_TRUE(hoverUntilCleared(QPoint(151, 61))) << "X = 2265 kept the name";
 
     // Straight down from a card to the labels: the pointer crosses the form below the hand.
-    hoverUntilNamed(King);
+    hoverUntilNamed(King, king);
     for (int y = 100; y < 150; y += 10)
         w.hover(100, y);
     EXPECT_TRUE(hoverUntilCleared(QPoint(100, 150)));
@@ -80,7 +82,7 @@ TEST(CardPickEndToEnd, HoverNamesACardAndAClickChoosesIt)
         chosen = line(Label2);
         return e2e::darkPixels(chosen) > 20;
     }));
-    hoverUntilNamed(Seven);
+    hoverUntilNamed(Seven, seven);
     EXPECT_EQ(line(Label2), chosen);
     w.click(Seven.x(), Seven.y());
     EXPECT_TRUE(e2e::waitUntil([&] { return line(Label2) != chosen && e2e::darkPixels(line(Label2)) > 20; }));

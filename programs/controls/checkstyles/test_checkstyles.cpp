@@ -213,7 +213,7 @@ TEST(CheckStyles, AMissingOrBadIconEndsTheProgramBeforeAnyWindowAppears)
         EXPECT_TRUE(run->boxes().shown[0].prompt.startsWith(c.error)) << run->boxes().shown[0].prompt.toStdString();
         EXPECT_EQ(run->boxes().shown[0].title, "checkstyles");
         EXPECT_FALSE(windowWhileReporting);
-        EXPECT_EQ(run->window(), nullptr);
+        EXPECT_EQ(run->shownWindow(), nullptr);
         EXPECT_FALSE(anyWindowVisible());
         run.reset();
     }

@@ -6,9 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -18,6 +16,8 @@ const QPoint Margin(6, 8);
 const QPoint Image1Centre(16 + 16 + 56, 24 + 32 + 56);
 const QPoint Image2Centre(16 + 144 + 56, 24 + 32 + 56);
 const QPoint FrameBetweenImages(16 + 136, 24 + 150);
+// The margin above the frame, right of where the pointer goes.
+const QRect AwayFromThePointer(200, 0, 80, 20);
 
 struct CursorFile {
     QImage image;
@@ -96,7 +96,7 @@ TEST(CursorPickEndToEnd, TheClickedCursorShowsOverTheMarginOnly)
                 return !shows(p, *s.chosen) && !shows(p, *s.other);
             })) << "the form's pointer shows over its controls at " << at.x() << ", " << at.y();
             // ...and stays so once the program has seen the move.
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            w.waitUntilHandled(AwayFromThePointer);
             EXPECT_FALSE(shows(display.pointer(), *s.chosen)) << at.x() << ", " << at.y();
         }
         // And back over the margin the chosen one again.

@@ -230,7 +230,7 @@ TEST(FormSample, ClosingAsksAndOnlyYesClosesAndEndsTheProgram)
     run->window()->close();
     run->settle();
     EXPECT_EQ(run->boxes().shown.size(), 3u);
-    EXPECT_EQ(run->window(), nullptr);
+    EXPECT_EQ(run->shownWindow(), nullptr);
     EXPECT_TRUE(run->ended());
     EXPECT_EQ(run->exitCode(), 0);
     EXPECT_TRUE(terminated);

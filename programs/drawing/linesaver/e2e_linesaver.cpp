@@ -34,9 +34,11 @@ TEST(LineSaverOnScreen, CoversTheScreenWithoutATitleBarAndAKeyEndsIt)
     EXPECT_TRUE(e2e::waitUntil(cornersDrawn)) << "no lines in the corners";
     EXPECT_EQ(e2e::dominantColour(shot), qRgb(0, 0, 0));
 
-    w.activate();
-    const auto start = std::chrono::steady_clock::now();
+    // The clock starts once the key is in the X server (xdotool returns after sending it), so
+    // that what starting the tools and activating the window take is not counted against the
+    // program.
     w.key("space");
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(app.waitForExit(3000), 0);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_LT(took.count(), 1500) << "from the key to the end of the program";

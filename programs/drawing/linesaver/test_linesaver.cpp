@@ -140,12 +140,14 @@ TEST(LineSaver, CoversTheScreenBorderlessAndBlackOffTheTaskBar)
 
 TEST(LineSaver, EachPassDrawsFourLinesFromTheCornersToOnePointInOneColour)
 {
-    // Consecutive flushes, once the window covers the screen: each shows one more pass.
+    // Consecutive DoEvents, once the window covers the screen: each comes after one more pass.
+    // (A paint can come in the middle of a pass: drawing reaches the screen while a handler
+    // keeps drawing, and on a busy machine one pass can take that long.)
     InLoop loop;
     std::vector<QImage> shots;
     for (int i = 30; i <= 60; ++i)
-        loop.at[i] = [&] { shots.push_back(InLoop::form().pixels().copy()); };
-    loop.at[61] = [] { InLoop::postKey(); };
+        loop.atDoEvents[i] = [&] { shots.push_back(InLoop::form().pixels().copy()); };
+    loop.atDoEvents[61] = [] { InLoop::postKey(); };
     auto run = loop.start();
     ASSERT_EQ(shots.size(), 31u);
 
@@ -192,7 +194,7 @@ TEST(LineSaver, AKeyEndsTheProgramAtOnceAndAClickDoesNot)
     EXPECT_EQ(loop.paints, 40);
     EXPECT_TRUE(run->ended());
     EXPECT_EQ(run->exitCode(), 0);
-    EXPECT_EQ(run->window(), nullptr);
+    EXPECT_EQ(run->shownWindow(), nullptr);
     EXPECT_EQ(run->form<linesaver::Form1>().StopFlag, -1);
     // Not one more line after the key.
     EXPECT_EQ(run->form<linesaver::Form1>().pixels(), atKey);

@@ -110,7 +110,7 @@ TEST(PolarSheet, WithoutTheOfficeTheProgramEndsWithError429BeforeAnyWindow)
     ASSERT_EQ(run->boxes().shown.size(), 1u);
     EXPECT_TRUE(run->boxes().shown[0].prompt.startsWith("Ошибка 429: сервер автоматизации не может создать объект"))
         << run->boxes().shown[0].prompt.toStdString();
-    EXPECT_EQ(run->window(), nullptr);
+    EXPECT_EQ(run->shownWindow(), nullptr);
     const CalcSession::Started started = CalcSession::lastStarted();
     EXPECT_NE(started.helper, before.helper);
     EXPECT_EQ(started.office, 0);

@@ -183,7 +183,7 @@ TEST(RingSaver, AKeyEndsTheProgramWithinOneStep)
     EXPECT_EQ(loop.paints, 300);
     EXPECT_TRUE(run->ended());
     EXPECT_EQ(run->exitCode(), 0);
-    EXPECT_EQ(run->window(), nullptr);
+    EXPECT_EQ(run->shownWindow(), nullptr);
     EXPECT_EQ(run->form<ringsaver::Form1>().StopFlag, -1);
     EXPECT_EQ(run->form<ringsaver::Form1>().pixels(), atKey) << "no figure after the key";
 }

@@ -69,8 +69,11 @@ void Form1::Dir1_Change()
 
 void Form1::Command1_Click()
 {
-    File1.setPattern(Text1.text());
-    File1.refresh();
+    // A new pattern reads the folder anew; the same pattern again reads it by Refresh.
+    if (File1.pattern() != Text1.text())
+        File1.setPattern(Text1.text());
+    else
+        File1.refresh();
 }
 
 void Form1::File1_Click()

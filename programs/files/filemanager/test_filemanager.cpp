@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -35,6 +36,23 @@ QByteArray blueBmp()
     QImage image(2, 1, QImage::Format_RGB32);
     image.fill(qRgb(0, 0, 255));
     return shell::encodeBmp24(image);
+}
+
+// The mount point that holds path, found by device numbers rather than by the mount table:
+// the highest folder above path that is on path's device.
+QString mountPointOf(QString path)
+{
+    struct stat here {};
+    if (::stat(QFile::encodeName(path).constData(), &here) != 0)
+        return {};
+    while (path != "/") {
+        const QString parent = QFileInfo(path).path();
+        struct stat up {};
+        if (::stat(QFile::encodeName(parent).constData(), &up) != 0 || up.st_dev != here.st_dev)
+            break;
+        path = parent;
+    }
+    return path;
 }
 
 const QString kLongName = QString(200, QChar(u'д')).left(120) + ".txt"; // 240 bytes in UTF-8
@@ -143,8 +161,8 @@ TEST_F(FileManager, LoadSetsTheTextsAndTheListsStartAtTheCurrentFolder)
     EXPECT_EQ(label(), "");
     EXPECT_TRUE(form().Image1.picture().isNull());
 
-    EXPECT_EQ(form().Drive1.drive(), shell::driveOf(root));
-    EXPECT_EQ(qobject_cast<QComboBox*>(run->control("Drive1").widget())->currentText(), shell::driveOf(root));
+    EXPECT_EQ(form().Drive1.drive(), mountPointOf(root));
+    EXPECT_EQ(qobject_cast<QComboBox*>(run->control("Drive1").widget())->currentText(), mountPointOf(root));
     EXPECT_EQ(form().Dir1.path(), root);
     EXPECT_EQ(form().File1.path(), root);
     EXPECT_EQ(form().File1.pattern(), "*.*");
@@ -235,6 +253,36 @@ TEST_F(FileManager, ThePatternTakesEffectOnFilterAndOnTheNextFolder)
     typePattern("nothing-like-this");
     run->click("Command1");
     EXPECT_EQ(form().File1.listCount(), 0);
+}
+
+// Where the folder list and the file list show the same folder, it is read once: at the
+// start, on Фильтр (with a new pattern or the same one) and on opening a folder. A Refresh
+// still reads: a file written meanwhile shows.
+TEST_F(FileManager, AFolderBothListsShowIsReadOnce)
+{
+    run.reset();
+    int before = shell::folderReadings();
+    run = ProgramRun::startForm<filemanager::Form1>("filemanager");
+    EXPECT_EQ(shell::folderReadings() - before, 1) << "at the start";
+    EXPECT_EQ(rows("File1"), kListed);
+    EXPECT_EQ(form().Dir1.listCount(), 2);
+
+    typePattern("*.txt");
+    before = shell::folderReadings();
+    run->click("Command1");
+    EXPECT_EQ(shell::folderReadings() - before, 1) << "on Фильтр with a new pattern";
+    EXPECT_EQ(rows("File1"), QStringList({"link.txt", "notes.txt", "ro.txt", kLongName, "мой файл.txt"}));
+    write("new.txt", "new");
+    before = shell::folderReadings();
+    run->click("Command1");
+    EXPECT_EQ(shell::folderReadings() - before, 1) << "on Фильтр with the same pattern";
+    EXPECT_TRUE(rows("File1").contains("new.txt"));
+
+    before = shell::folderReadings();
+    clickRow("Dir1", "sub", true);
+    EXPECT_EQ(shell::folderReadings() - before, 1) << "on opening a folder";
+    EXPECT_EQ(rows("File1"), QStringList({"inner.txt"}));
+    EXPECT_EQ(form().Dir1.listCount(), 0);
 }
 
 TEST_F(FileManager, OpeningAFolderOrADriveMovesTheListsAndClearsThePreview)

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include <csignal>
 
@@ -492,6 +493,9 @@ TEST(StudentsFault, DISABLED_SaveStream)
 TEST(StudentsFault, AKillDuringSavesLeavesTheDatabaseIntactWithNoHalfRecord)
 {
     Folder folder;
+    const quint32 seed = shell::testing::testSeed();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    QRandomGenerator random(seed);
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         QProcess child;
@@ -503,13 +507,13 @@ TEST(StudentsFault, AKillDuringSavesLeavesTheDatabaseIntactWithNoHalfRecord)
         child.setArguments({"--gtest_filter=StudentsFault.DISABLED_SaveStream", "--gtest_also_run_disabled_tests"});
         child.start();
         ASSERT_TRUE(child.waitForStarted());
-        // Let it save a while, then kill it at a moment of no one's choosing.
+        // Let it save a while, then kill it at a moment of no one's choosing (but the seed's).
         const size_t before = tableRows(folder.file).size();
         QElapsedTimer t;
         t.start();
         while (tableRows(folder.file).size() < before + 10 && t.elapsed() < 30000)
             QThread::msleep(20);
-        QThread::msleep(QRandomGenerator::global()->bounded(5, 150));
+        QThread::msleep(random.bounded(5, 150));
         ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
         ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished();

@@ -191,10 +191,17 @@ TEST_F(Mosaic, TheMosaicSurvivesAnotherWindowAndARepaintOfTheWindow)
     uncover(run->window(), QRect(0, 0, 120, 213));
     run->settle();
     EXPECT_EQ(shown(form().Picture1), drawn);
+    // Shown again, the window paints the picture box anew, all of it: what it shows then
+    // comes from that paint, not from the picture the window kept.
     QWidget* w = run->window();
     w->hide();
+    shell::testing::RepaintLog log;
+    QWidget* box = form().Picture1.widget();
+    box->installEventFilter(&log);
     w->show();
     run->settle(20);
+    box->removeEventFilter(&log);
+    EXPECT_TRUE((QRegion(box->rect()) - log.painted).isEmpty()) << "the picture box did not repaint";
     EXPECT_EQ(form().Picture1.pixels(), drawn);
     EXPECT_EQ(shown(form().Picture1), drawn);
 }

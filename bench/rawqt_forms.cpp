@@ -1,0 +1,178 @@
+// Raw-Qt copies of programs' forms, for the time to a window's final look (firstlook.sh): the
+// same window, controls, texts and drawing at start, written straight against Qt Widgets as a
+// competent Qt programmer would, with no shell. The executable's name says which form it is:
+// rawqt_adder (controls), rawqt_polarplot (drawing), rawqt_filemanager (files), rawqt_fifteen
+// (games), rawqt_mosaic (pictures: four loads of Cpp.bmp stretched into a box).
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStorageInfo>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Twips at 96 dots per inch, as the forms are designed.
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+// A sunken box that shows an image of its own, drawn once.
+class Canvas : public QFrame {
+public:
+    Canvas(QWidget* parent, QRect geometry) : QFrame(parent)
+    {
+        setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+        setGeometry(geometry);
+        image = QImage(contentsRect().size(), QImage::Format_RGB32);
+        image.fill(palette().color(QPalette::Window));
+    }
+    QImage image;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QFrame::paintEvent(e);
+        QPainter(this).drawImage(contentsRect().topLeft(), image);
+    }
+};
+
+template <class W>
+W* at(QWidget* parent, QRect geometry, const QString& text = {})
+{
+    auto* w = new W(parent);
+    w->setGeometry(geometry);
+    if constexpr (std::is_base_of_v<QLineEdit, W>)
+        w->setText(text);
+    else if constexpr (std::is_base_of_v<QLabel, W> || std::is_base_of_v<QAbstractButton, W>)
+        w->setText(text);
+    return w;
+}
+
+void adder(QWidget& form)
+{
+    form.setWindowTitle(QStringLiteral("Сумма двух чисел"));
+    form.resize(312, 213);
+    at<QLabel>(&form, twips(120, 240, 1575, 495), QStringLiteral("Первое слагаемое"));
+    at<QLabel>(&form, twips(120, 960, 1575, 495), QStringLiteral("Второе слагаемое"));
+    at<QLabel>(&form, twips(120, 1680, 1575, 495), QStringLiteral("Сумма"));
+    at<QLineEdit>(&form, twips(1920, 120, 1215, 495));
+    at<QLineEdit>(&form, twips(1920, 840, 1215, 495));
+    auto* sum = at<QLineEdit>(&form, twips(1920, 1560, 1215, 495));
+    sum->setEnabled(false);
+    QFont bold = sum->font();
+    bold.setBold(true);
+    sum->setFont(bold);
+    at<QPushButton>(&form, twips(3240, 120, 1335, 495), QStringLiteral("OK"));
+}
+
+void polarplot(QWidget& form)
+{
+    form.setWindowTitle(QStringLiteral("Полярные координаты"));
+    form.resize(326, 203);
+    at<QPushButton>(&form, twips(3720, 600, 1095, 615), QStringLiteral("Сохранить"));
+    auto* box = new Canvas(&form, twips(360, 120, 3255, 2655));
+    QPainter p(&box->image);
+    p.setPen(Qt::black);
+    // From -4 to 4 on both axes, y downwards.
+    const QSize s = box->image.size();
+    p.translate(s.width() / 2.0, s.height() / 2.0);
+    p.scale(s.width() / 8.0, s.height() / 8.0);
+    p.setPen(QPen(Qt::black, 0));
+    for (double t = 0; t <= 2 * M_PI; t += 0.05)
+        p.drawLine(QPointF(3 * std::cos(t) - std::cos(3 * t), 3 * std::sin(t) - std::sin(3 * t)),
+                   QPointF(std::pow(std::cos(t), 3), std::pow(std::sin(t), 3)));
+}
+
+void filemanager(QWidget& form)
+{
+    form.setWindowTitle(QStringLiteral("Работа с файлами"));
+    form.resize(349, 217);
+    auto* drives = at<QComboBox>(&form, twips(120, 120, 1455, 315));
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        drives->addItem(volume.rootPath());
+    auto* folders = at<QListWidget>(&form, twips(120, 480, 1455, 1665));
+    const QDir here = QDir::current();
+    folders->addItem(QDir::rootPath());
+    folders->addItems(here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
+    auto* files = at<QListWidget>(&form, twips(1680, 120, 1575, 2040));
+    files->addItems(here.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+    at<QLabel>(&form, twips(3360, 120, 1815, 2175));
+    at<QPushButton>(&form, twips(120, 2280, 1455, 375), QStringLiteral("Фильтр"));
+    at<QLineEdit>(&form, twips(1680, 2280, 1575, 375), QStringLiteral("*.*"));
+    at<QLabel>(&form, twips(3360, 2280, 1935, 375));
+    at<QPushButton>(&form, twips(120, 2760, 1455, 375), QStringLiteral("Удаление"));
+    at<QPushButton>(&form, twips(1680, 2760, 1575, 375), QStringLiteral("Выход"));
+}
+
+void fifteen(QWidget& form)
+{
+    form.setWindowTitle(QStringLiteral("Игра в пятнадцать"));
+    form.setFixedSize(259, 154);
+    at<QPushButton>(&form, twips(2760, 120, 1095, 495), QStringLiteral("Начальное состояние"));
+    for (int i = 0; i <= 15; ++i) {
+        auto* cell = at<QLabel>(&form, twips(120 + 600 * (i % 4), 120 + 480 * (i / 4), 615, 495),
+                                i < 15 ? QString::number(i + 1) : QString());
+        cell->setAlignment(Qt::AlignCenter);
+        cell->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    }
+}
+
+void mosaic(QWidget& form)
+{
+    form.setWindowTitle(QStringLiteral("Мозаика"));
+    form.resize(312, 213);
+    auto* bar = at<QScrollBar>(&form, twips(3960, 120, 375, 855));
+    bar->setRange(1, 10);
+    bar->setValue(2);
+    at<QLabel>(&form, twips(3960, 1080, 375, 495), QStringLiteral("2"));
+    auto* box = new Canvas(&form, twips(240, 120, 3375, 2655));
+    QPainter p(&box->image);
+    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Cpp.bmp");
+    const QSize cell(box->width() / 2, box->height() / 2);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            p.drawImage(QRect(QPoint(i * cell.width(), j * cell.height()), cell), QImage(file));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(8.25);
+    app.setFont(font);
+    const QString name = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    QWidget form;
+    if (name == QLatin1String("rawqt_adder"))
+        adder(form);
+    else if (name == QLatin1String("rawqt_polarplot"))
+        polarplot(form);
+    else if (name == QLatin1String("rawqt_filemanager"))
+        filemanager(form);
+    else if (name == QLatin1String("rawqt_fifteen"))
+        fifteen(form);
+    else if (name == QLatin1String("rawqt_mosaic"))
+        mosaic(form);
+    else {
+        std::fprintf(stderr, "%s: no such form\n", argv[0]);
+        return 2;
+    }
+    form.show();
+    return app.exec();
+}
