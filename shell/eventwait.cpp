@@ -8,10 +8,10 @@
 
 namespace shell {
 
-bool waitForEvents(const std::function<bool()>& done, int timeoutMs)
+bool waitForEvents(const std::function<bool()>& done, int timeoutMs, int recheckMs)
 {
     const QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
-    // Wakes the last wait at the deadline, when no event comes before it.
+    // Wakes the wait at the deadline (or the next recheck) when no event comes before it.
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
@@ -20,7 +20,8 @@ bool waitForEvents(const std::function<bool()>& done, int timeoutMs)
             return true;
         if (deadline.hasExpired())
             return false;
-        wake.start(int(std::max<qint64>(1, deadline.remainingTime())));
+        const qint64 left = std::max<qint64>(1, deadline.remainingTime());
+        wake.start(int(recheckMs > 0 ? std::min<qint64>(left, recheckMs) : left));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }

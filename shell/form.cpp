@@ -569,7 +569,9 @@ void Form::waitUntilExposed()
             return true;
         return !window_->isMinimized() && !viewable(window_);
     };
-    waitForEvents([&] { return !waiting(); }, 30000);
+    // The window manager's mapping of its frame makes the window viewable without an event
+    // that reaches the program every time: the server is asked again every millisecond.
+    waitForEvents([&] { return !waiting(); }, 30000, 1);
     exposureSeen_ = true;
 }
 
