@@ -15,7 +15,7 @@
 
 #include <harness.h>
 
-#include "../shell/testing/officeprobe.h"
+#include "../tests/support/testing/officeprobe.h"
 
 #include <algorithm>
 #include <chrono>

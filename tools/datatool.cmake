@@ -13,7 +13,7 @@ add_compile_options(-Wall -Wextra)
 
 find_package(Qt6 REQUIRED COMPONENTS Core Gui)
 
-set(FORMSUITE_SHELL_DIR ${CMAKE_CURRENT_LIST_DIR}/../shell)
+set(FORMSUITE_SHELL_DIR ${CMAKE_CURRENT_LIST_DIR}/../shell/pictures)
 
 # The tool NAME from main.cpp and the given files of the shell.
 function(formsuite_data_tool name)

@@ -3,7 +3,7 @@
 // shows at each of its repaints, and the area each repaint covers. Each frame file has a
 // background of its own, which the box's top-left pixel shows.
 
-#include <controls/picturebox.h>
+#include <picturebox.h>
 
 #include <QEvent>
 #include <QObject>

@@ -1,5 +1,5 @@
 #include "commandbutton.h"
-#include "../form.h"
+#include "form.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -115,17 +115,15 @@ void CommandButton::markDefault(Form& form)
         button->setDefault(focused ? button->hasFocus() : control->default_);
 }
 
-bool CommandButton::clickDefault(Form& form)
+std::optional<bool> CommandButton::clickAsDefault()
 {
-    for (Control* c : form.controls())
-        if (auto* b = dynamic_cast<CommandButton*>(c); b && b->default_ && b->widget_) {
-            auto* button = static_cast<QPushButton*>(b->widget_.data());
-            if (!button->isEnabled() || !button->isVisible())
-                return false;
-            button->click();
-            return true;
-        }
-    return false;
+    if (!default_ || !widget_)
+        return std::nullopt;
+    auto* button = static_cast<QPushButton*>(widget_.data());
+    if (!button->isEnabled() || !button->isVisible())
+        return false;
+    button->click();
+    return true;
 }
 
 void CommandButton::setValue(bool on)

@@ -1,5 +1,5 @@
 #pragma once
-#include "../control.h"
+#include "control.h"
 
 namespace shell {
 
@@ -22,12 +22,9 @@ public:
     // Setting Value to True clicks the button from code.
     void setValue(bool on);
 
-    // Enter that no control of the form took: clicks the form's default button where it
-    // can be clicked; false where there is none.
-    static bool clickDefault(Form& form);
-
 protected:
     QWidget* create(QWidget* parent) override;
+    std::optional<bool> clickAsDefault() override;
 
 private:
     // Gives the default mark to the button Enter would click now.

@@ -1,8 +1,8 @@
 #include "datacontrol.h"
-#include "../datafile.h"
-#include "../form.h"
-#include "../program.h"
-#include "../paths.h"
+#include "datafile.h"
+#include "form.h"
+#include "eventframe.h"
+#include "paths.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -249,7 +249,7 @@ void DataControl::open()
     // A database that may be written is the user's own copy where the installed one is not
     // theirs to write.
     const QString path = systemPath(databaseName_);
-    const QString file = readOnly_ ? path : ownDataFile(path, Program::current().title());
+    const QString file = readOnly_ ? path : ownDataFile(path, EventFrame::current().title());
     auto opened = std::make_unique<Recordset>(file, recordSource_, options);
     recordset_ = std::move(opened);
     recordset_->leaving = [this] { saveEdits(); };

@@ -1,6 +1,6 @@
 #pragma once
-#include "../control.h"
-#include "../recordset.h"
+#include "control.h"
+#include "recordset.h"
 #include "databinding.h"
 
 #include <map>

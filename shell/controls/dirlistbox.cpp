@@ -1,7 +1,7 @@
 #include "dirlistbox.h"
 #include "namelist.h"
-#include "../files.h"
-#include "../paths.h"
+#include "files.h"
+#include "paths.h"
 
 namespace shell {
 

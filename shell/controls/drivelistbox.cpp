@@ -1,6 +1,6 @@
 #include "drivelistbox.h"
-#include "../files.h"
-#include "../paths.h"
+#include "files.h"
+#include "paths.h"
 
 #include <QComboBox>
 

@@ -1,6 +1,6 @@
 #include "filelistbox.h"
 #include "namelist.h"
-#include "../paths.h"
+#include "paths.h"
 
 namespace shell {
 

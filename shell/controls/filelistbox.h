@@ -1,6 +1,6 @@
 #pragma once
-#include "../control.h"
-#include "../files.h"
+#include "control.h"
+#include "files.h"
 
 namespace shell {
 

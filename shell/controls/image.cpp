@@ -1,5 +1,5 @@
 #include "image.h"
-#include "../units.h"
+#include "units.h"
 
 #include <QPainter>
 #include <QWidget>

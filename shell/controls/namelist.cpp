@@ -1,5 +1,5 @@
 #include "namelist.h"
-#include "../paths.h"
+#include "paths.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,11 +1,11 @@
 #include "ole.h"
 
-#include "../calcsession.h"
-#include "../linkitem.h"
-#include "../livefile.h"
-#include "../paths.h"
-#include "../program.h"
-#include "../units.h"
+#include "calcsession.h"
+#include "linkitem.h"
+#include "livefile.h"
+#include "paths.h"
+#include "eventframe.h"
+#include "units.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -319,7 +319,7 @@ void OLE::checkFile()
 {
     // As a timer's tick: it waits while a handler runs, and a run-time error on the way (the
     // helper gone and the office not to be started again) is reported as every other one.
-    Program::current().dispatchTick(this, [this] { fileMayHaveChanged(); });
+    EventFrame::current().dispatchTick(this, [this] { fileMayHaveChanged(); });
 }
 
 void OLE::fileMayHaveChanged()

@@ -1,5 +1,5 @@
 #pragma once
-#include "../control.h"
+#include "control.h"
 
 #include <QImage>
 #include <QStringList>

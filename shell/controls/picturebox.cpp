@@ -1,6 +1,6 @@
 #include "picturebox.h"
-#include "../form.h"
-#include "../units.h"
+#include "form.h"
+#include "units.h"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "../control.h"
-#include "../surface.h"
+#include "control.h"
+#include "surface.h"
 
 namespace shell {
 

@@ -1,5 +1,5 @@
 #include "shape.h"
-#include "../form.h"
+#include "form.h"
 
 #include <QPainter>
 #include <QPaintEvent>

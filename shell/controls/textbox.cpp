@@ -1,5 +1,5 @@
 #include "textbox.h"
-#include "../form.h"
+#include "form.h"
 
 #include <QLineEdit>
 

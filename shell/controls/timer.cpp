@@ -1,6 +1,6 @@
 #include "timer.h"
-#include "../form.h"
-#include "../program.h"
+#include "form.h"
+#include "eventframe.h"
 
 #include <algorithm>
 #include <vector>
@@ -34,7 +34,7 @@ QWidget* Timer::create(QWidget* parent)
     QObject::connect(timer_, &QTimer::timeout, timer_, [this] {
         if (!onTimer)
             return trace::unanswered(site("Timer"));
-        Program::current().dispatchTick(
+        EventFrame::current().dispatchTick(
             this,
             [this] {
                 if (timer_ && timer_->isActive() && onTimer)

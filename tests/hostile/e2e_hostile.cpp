@@ -11,7 +11,7 @@
 // backslash still has its files.
 #include <harness.h>
 
-#include "../../shell/testing/officeprobe.h"
+#include "../support/testing/officeprobe.h"
 
 #include <signal.h>
 #include <sys/stat.h>

@@ -115,9 +115,10 @@ TEST(Pointers, EachControlKeepsItsOwnPointer)
     EXPECT_EQ(shown(f.Label1.widget()).shape(), Qt::ArrowCursor);
     EXPECT_EQ(shown(run->input("Text1")).shape(), Qt::IBeamCursor);
 
-    // A setting that does not exist is refused and changes nothing.
+    // A setting that does not exist is refused, on the form as on a control, and changes
+    // nothing.
     EXPECT_EQ(shell::testing::errorOf([&] { f.Image1.setMousePointer(16); }), 380);
     EXPECT_EQ(f.Image1.mousePointer(), 0);
-    EXPECT_EQ(shell::testing::errorOf([&] { f.setMousePointer(-1); }), 5);
+    EXPECT_EQ(shell::testing::errorOf([&] { f.setMousePointer(-1); }), 380);
     EXPECT_EQ(f.mousePointer(), 2);
 }

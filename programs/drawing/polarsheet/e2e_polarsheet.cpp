@@ -3,7 +3,7 @@
 // behind; what an office killed before it answered left is cleared by the next start.
 #include "harness.h"
 
-#include "../../../shell/testing/officeprobe.h"
+#include "../../../tests/support/testing/officeprobe.h"
 
 #include <csignal>
 #include <fstream>

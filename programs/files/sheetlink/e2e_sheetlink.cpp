@@ -5,7 +5,7 @@
 // ends.
 #include "harness.h"
 
-#include "../../../shell/testing/officeprobe.h"
+#include "../../../tests/support/testing/officeprobe.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -13,11 +13,13 @@
 
 #include <QElapsedTimer>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace office = shell::testing::office;
 
@@ -103,7 +105,12 @@ public:
         XGrabServer(dpy_);
         walk(DefaultRootWindow(dpy_), titles, 0);
         XUngrabServer(dpy_);
-        XFlush(dpy_);
+        XSync(dpy_, False);
+        // While a look holds the server, the program and the window manager wait; looks one
+        // after another with no pause would starve them (on a busy machine the main window then
+        // never came). A millisecond between looks serves them and still sees every change that
+        // a window manager's mapping makes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return titles;
     }
 
