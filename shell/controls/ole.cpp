@@ -2,6 +2,7 @@
 
 #include "calcsession.h"
 #include "linkitem.h"
+#include "livefile.h"
 #include "paths.h"
 #include "eventframe.h"
 #include "units.h"
@@ -12,13 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QWidget>
-
-#include <sys/stat.h>
 
 #include <utility>
 
@@ -114,37 +111,6 @@ QAccessibleInterface* oleAsGraphic(const QString& className, QObject* object)
     return w ? new QAccessibleWidget(w, QAccessible::Graphic) : nullptr;
 }
 
-// What identifies the file's contents on disk: a write in place changes the time and size,
-// a replacement by rename the inode.
-struct Signature {
-    bool exists = false;
-    bool regular = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    struct timespec mtime {};
-    bool operator==(const Signature& o) const
-    {
-        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
-               && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
-    }
-};
-
-Signature signatureOf(const QString& path)
-{
-    Signature s;
-    struct stat st {};
-    if (::stat(encodePath(path).constData(), &st) == 0) {
-        s.exists = true;
-        s.regular = S_ISREG(st.st_mode);
-        s.device = st.st_dev;
-        s.inode = st.st_ino;
-        s.size = st.st_size;
-        s.mtime = st.st_mtim;
-    }
-    return s;
-}
-
 } // namespace
 
 struct OLE::Link {
@@ -153,12 +119,9 @@ struct OLE::Link {
     QString document; // its path on this system
     QString itemText;
     LinkItem item;
-    QFileSystemWatcher watcher;
-    QTimer settle;    // gathers the burst of notifications one save makes
-    QTimer retry;     // a file caught half-written is rendered again a little later
-    QTimer poll;      // where the watcher cannot watch the file or its folder
-    int retries = 0;
-    Signature shown;
+    std::unique_ptr<LiveFile> file;
+    int retries = 0;   // a file caught half-written is rendered again a little later
+    FileSignature shown;
     bool busy = false;  // a refresh is being rendered
     bool again = false; // and the file changed once more meanwhile
     std::shared_ptr<bool> alive = std::make_shared<bool>(true); // for answers that come late
@@ -234,7 +197,7 @@ void OLE::CreateLink(const QString& sourceDoc, const QString& sourceItem)
     // is not UTF-8.
     const QString named = systemPath(sourceDoc);
     const QString path = QDir::isAbsolutePath(named) ? QDir::cleanPath(named) : QFileInfo(named).absoluteFilePath();
-    if (!signatureOf(path).regular)
+    if (!FileSignature::of(path).regular)
         raise(ErrorCode::FileNotFound, path);
 
     auto link = std::make_unique<Link>();
@@ -294,7 +257,7 @@ void OLE::render(bool raising)
     else
         fields = {QStringLiteral("chart"), link_->document, item.sheet,
                   QString::number(size.width()), QString::number(size.height()), mode};
-    const Signature before = signatureOf(link_->document);
+    const FileSignature before = FileSignature::of(link_->document);
     if (raising) {
         if (!showAnswer(link_->session->request(fields), ratio))
             raise(ErrorCode::AutomationFailed, link_->itemText);
@@ -316,8 +279,8 @@ void OLE::render(bool raising)
         }
         link_->busy = false;
         if (!ok || !showAnswer(answer, ratio)) {
-            if (link_->retries++ < 10)
-                link_->retry.start();
+            if (link_->retries++ < 10 && link_->file)
+                link_->file->lookAgainLater();
             return;
         }
         link_->shown = before;
@@ -349,22 +312,7 @@ bool OLE::showAnswer(const QStringList& answer, qreal ratio)
 
 void OLE::watch()
 {
-    Link& l = *link_;
-    l.settle.setSingleShot(true);
-    l.settle.setInterval(60);
-    l.retry.setSingleShot(true);
-    l.retry.setInterval(400);
-    const bool watched = l.watcher.addPath(l.document) && l.watcher.addPath(QFileInfo(l.document).absolutePath());
-    if (!watched) {
-        // Out of watches, or a name Qt cannot pass on: the file is looked at twice a second.
-        l.poll.setInterval(500);
-        QObject::connect(&l.poll, &QTimer::timeout, &l.poll, [this] { checkFile(); });
-        l.poll.start();
-    }
-    QObject::connect(&l.watcher, &QFileSystemWatcher::fileChanged, &l.settle, [&l] { l.settle.start(); });
-    QObject::connect(&l.watcher, &QFileSystemWatcher::directoryChanged, &l.settle, [&l] { l.settle.start(); });
-    QObject::connect(&l.settle, &QTimer::timeout, &l.settle, [this] { checkFile(); });
-    QObject::connect(&l.retry, &QTimer::timeout, &l.retry, [this] { checkFile(); });
+    link_->file = std::make_unique<LiveFile>(link_->document, [this] { checkFile(); });
 }
 
 void OLE::checkFile()
@@ -379,10 +327,7 @@ void OLE::fileMayHaveChanged()
     if (!link_)
         return;
     Link& l = *link_;
-    // A file replaced by rename is a new file: watch it again.
-    if (!l.poll.isActive() && !l.watcher.files().contains(l.document) && signatureOf(l.document).exists)
-        l.watcher.addPath(l.document);
-    const Signature now = signatureOf(l.document);
+    const FileSignature now = l.file ? l.file->current() : FileSignature::of(l.document);
     if (!now.exists || now == l.shown)
         return;
     render(false);

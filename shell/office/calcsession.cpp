@@ -1,63 +1,49 @@
 #include "calcsession.h"
 
+#include "calcprotocol.h"
 #include "leftovers.h"
 #include "errors.h"
 #include "paths.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
+#include <QProcess>
 
-#include <cerrno>
+#include <algorithm>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
+#include <set>
 #include <string>
-#include <thread>
-#include <type_traits>
+#include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace shell {
 
 namespace {
 
+namespace protocol = calc::protocol;
+
 std::weak_ptr<CalcSession> g_session;
 CalcSession::Started g_lastStarted;
+int g_connectTimeoutMs = protocol::kConnectTimeoutMs;
 
-QByteArray encodeField(const QString& field)
+// A request's line: the fields' bytes, a path's as they are, also where they are not UTF-8.
+QByteArray requestLine(const QStringList& fields)
 {
-    QByteArray out;
-    // A path's bytes go as they are, also where they are not UTF-8.
-    for (char c : encodePath(field)) {
-        switch (c) {
-        case '%': out += "%25"; break;
-        case '\t': out += "%09"; break;
-        case '\n': out += "%0A"; break;
-        case '\r': out += "%0D"; break;
-        default: out += c;
-        }
-    }
-    return out;
+    std::vector<std::string> bytes;
+    for (const QString& f : fields)
+        bytes.push_back(encodePath(f).toStdString());
+    return QByteArray::fromStdString(protocol::joinLine(bytes));
 }
 
-QString decodeField(const QByteArray& field)
+QStringList answerFields(const QByteArray& line)
 {
-    QByteArray out;
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == '%' && i + 2 < field.size()) {
-            out += char(field.mid(i + 1, 2).toInt(nullptr, 16));
-            i += 2;
-        } else {
-            out += field[i];
-        }
-    }
-    return decodePath(out);
+    QStringList fields;
+    for (const std::string& f : protocol::splitLine(std::string_view(line.constData(), size_t(line.size()))))
+        fields << decodePath(QByteArray::fromStdString(f));
+    return fields;
 }
 
 // The helper sits next to the programs; tests run from another folder and find it in the
@@ -76,6 +62,42 @@ QByteArray helperPath()
 
 const QString kServer = QStringLiteral("Calc.Application");
 
+const QString kEnded = QStringLiteral("call\tthe office has ended");
+
+// How long a session's end waits for a helper that has nothing left to do (its office quit
+// already, or never started): then no helper is left once the program goes on. A helper
+// that still has an office to end does so on its own, without holding up the program (a
+// window that is closing, say); it is asked by a signal only when it takes far too long.
+constexpr int kEndGraceMs = 500;
+constexpr int kAskAgainMs = 8000;
+constexpr int kKillMs = 10000;
+
+// The helpers let go of, until they are deleted: also when the program ends first, a helper
+// that is still ending its office is neither killed nor lost (it then gets its death signal
+// and ends its office all the same).
+std::set<QProcess*>& leaving()
+{
+    static auto* helpers = new std::set<QProcess*>;
+    return *helpers;
+}
+
+void letGo(QProcess* helper)
+{
+    helper->closeWriteChannel(); // the helper's input ends: it ends its office and leaves
+    if (helper->state() != QProcess::NotRunning)
+        helper->waitForFinished(kEndGraceMs);
+    leaving().insert(helper);
+    QObject::connect(helper, &QObject::destroyed, [helper] { leaving().erase(helper); });
+    // Deleted later: this may be the helper's own signal that runs now.
+    if (helper->state() == QProcess::NotRunning) {
+        helper->deleteLater();
+        return;
+    }
+    QObject::connect(helper, &QProcess::finished, helper, &QObject::deleteLater);
+    QTimer::singleShot(kAskAgainMs, helper, [helper] { helper->terminate(); });
+    QTimer::singleShot(kKillMs, helper, [helper] { helper->kill(); });
+}
+
 } // namespace
 
 std::shared_ptr<CalcSession> CalcSession::existing()
@@ -93,25 +115,24 @@ std::shared_ptr<CalcSession> CalcSession::acquire()
     return s;
 }
 
+void CalcSession::setConnectTimeout(int ms)
+{
+    g_connectTimeoutMs = ms > 0 ? ms : protocol::kConnectTimeoutMs;
+}
+
 void CalcSession::launch()
 {
     const QByteArray program = helperPath();
     if (program.isEmpty())
         raise(ErrorCode::CannotCreateObject, kServer);
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0)
-        raise(ErrorCode::CannotCreateObject, kServer);
-    if (pipe2(out, O_CLOEXEC) != 0) {
-        close(in[0]);
-        close(in[1]);
-        raise(ErrorCode::CannotCreateObject, kServer);
-    }
-    // A helper that dies mid-request must show as a failed write, not end the program.
+    // A helper that dies mid-request must show as a failed request, not end the program.
     static const bool pipeSignalIgnored = (std::signal(SIGPIPE, SIG_IGN), true);
     (void)pipeSignalIgnored;
+    auto* helper = new QProcess;
+    helper->setProgram(decodePath(program));
+    helper->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
+    helper->setChildProcessModifier([program, parent] {
         // Only calls that are safe between fork and exec.
         std::signal(SIGPIPE, SIG_DFL);
         // A group of its own: a signal to the program's whole group (a terminal's Ctrl+C, a
@@ -121,34 +142,35 @@ void CalcSession::launch()
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
             _exit(127);
-        dup2(in[0], 0);
-        dup2(out[1], 1);
+        // The helper is started by the bytes of its path: a folder whose name is not UTF-8
+        // has no name Qt could pass on.
         char* argv[] = {const_cast<char*>(program.constData()), nullptr};
         execv(argv[0], argv);
         _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    if (pid < 0) {
-        close(in[1]);
-        close(out[0]);
+    });
+    helper->start(QIODevice::ReadWrite);
+    if (!helper->waitForStarted()) {
+        delete helper;
         raise(ErrorCode::CannotCreateObject, kServer);
     }
-    pid_ = pid;
-    toHelper_ = in[1];
-    fromHelper_ = out[0];
-    // A helper that is killed while nothing is asked of it is seen at once, so that its
-    // office's folder and pipes go then, not only when the program ends (which may be by a
-    // signal that leaves no time for it).
-    if (QCoreApplication::instance()) {
-        notifier_ = std::make_unique<QSocketNotifier>(fromHelper_, QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readable(); });
-    }
-    // The office's own connect timeout is 30 s; this one only catches a helper gone wrong.
+    helper_ = helper;
+    pid_ = pid_t(helper->processId());
+    // Whoever holds the helper then, a helper that was killed or crashed left its office's
+    // folder and pipes: they go as soon as it is seen gone, not only when the program ends
+    // (which may be by a signal that leaves no time for it).
+    QObject::connect(helper, &QProcess::finished, helper, [pid = pid_](int, QProcess::ExitStatus status) {
+        if (status == QProcess::CrashExit)
+            calc::clearUpAfter(pid);
+    });
+    QObject::connect(helper, &QProcess::readyReadStandardOutput, helper, [this] { readable(); });
+    finished_ = QObject::connect(helper, &QProcess::finished, helper, [this] { helperFinished(); });
     QStringList answer;
     QString failure;
     g_lastStarted = {pid_, 0, {}};
-    if (!tryRequest({QStringLiteral("start")}, &answer, &failure, 45000)) {
+    // The office's connect timeout ends a start that hangs; this one only catches a helper
+    // gone wrong.
+    if (!tryRequest({QString::fromLatin1(protocol::kStart), QString::number(g_connectTimeoutMs)}, &answer, &failure,
+                    g_connectTimeoutMs + 15000)) {
         end();
         raise(ErrorCode::CannotCreateObject, kServer);
     }
@@ -166,126 +188,60 @@ CalcSession::~CalcSession()
     end();
 }
 
-namespace {
-
-// Lets go of a notifier or timer that may be the one whose signal is running now.
-template <class T>
-void dispose(std::unique_ptr<T>& object)
-{
-    if (!object)
-        return;
-    if constexpr (std::is_same_v<T, QSocketNotifier>)
-        object->setEnabled(false);
-    else
-        object->stop();
-    object.release()->deleteLater();
-}
-
-} // namespace
-
 void CalcSession::end(bool failWaiting)
 {
-    dispose(notifier_);
-    dispose(watchdog_);
+    if (watchdog_) {
+        // It may be the timer whose signal is running now.
+        watchdog_->stop();
+        watchdog_.release()->deleteLater();
+    }
     std::deque<Waiting> waiting;
     waiting.swap(waiting_);
-    if (toHelper_ >= 0) {
-        close(toHelper_); // the helper's input ends: it kills the office and leaves
-        toHelper_ = -1;
+    if (QProcess* helper = std::exchange(helper_, nullptr)) {
+        QObject::disconnect(finished_);
+        QObject::disconnect(helper, &QProcess::readyReadStandardOutput, nullptr, nullptr);
+        letGo(helper);
     }
-    if (fromHelper_ >= 0) {
-        close(fromHelper_);
-        fromHelper_ = -1;
-    }
-    if (pid_ > 0) {
-        // The helper asks its office to quit and waits for it a few seconds at most.
-        bool gone = false;
-        int status = 0;
-        for (int i = 0; i < 800 && !gone; ++i) {
-            const pid_t r = waitpid(pid_, &status, WNOHANG);
-            gone = r == pid_ || (r < 0 && errno == ECHILD);
-            if (!gone)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (!gone) {
-            ::kill(pid_, SIGTERM);
-            for (int i = 0; i < 200 && !gone; ++i) {
-                const pid_t r = waitpid(pid_, &status, WNOHANG);
-                gone = r == pid_ || (r < 0 && errno == ECHILD);
-                if (!gone)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        }
-        if (!gone) {
-            ::kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
-        // A helper that ended by a signal (killed, crashed) left its office's files.
-        if (WIFSIGNALED(status))
-            calc::clearUpAfter(pid_);
-        pid_ = 0;
-    }
+    pid_ = 0;
     if (failWaiting)
         for (Waiting& w : waiting)
-            w.done(false, {}, QStringLiteral("call\tthe office has ended"));
+            w.done(false, {}, kEnded);
 }
 
 bool CalcSession::readLine(QByteArray* line, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
+    QDeadlineTimer deadline(timeoutMs);
+    ++awaiting_;
     for (;;) {
         const qsizetype nl = pending_.indexOf('\n');
         if (nl >= 0) {
             *line = pending_.left(nl);
             pending_.remove(0, nl + 1);
+            --awaiting_;
             return true;
         }
-        const int left = timeoutMs - int(clock.elapsed());
-        if (left <= 0 || fromHelper_ < 0)
+        if (!helper_ || helperEnded_ || deadline.hasExpired()) {
+            --awaiting_;
             return false;
-        pollfd p{fromHelper_, POLLIN, 0};
-        const int r = poll(&p, 1, left);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        char buf[4096];
-        const ssize_t n = read(fromHelper_, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        pending_.append(buf, n);
+        }
+        // The answer is awaited without running the event loop: nothing else of the program
+        // runs meanwhile. The wait ends early when the helper does.
+        helper_->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        pending_ += helper_->readAllStandardOutput();
     }
 }
 
 bool CalcSession::send(const QStringList& fields, QString* failure)
 {
-    if (toHelper_ < 0) {
-        *failure = QStringLiteral("call\tthe office has ended");
+    if (!helper_ || helperEnded_ || helper_->state() != QProcess::Running) {
+        *failure = kEnded;
         return false;
     }
-    QByteArray line;
-    for (const QString& f : fields) {
-        if (!line.isEmpty())
-            line += '\t';
-        line += encodeField(f);
-    }
-    line += '\n';
-    const char* p = line.constData();
-    qsizetype left = line.size();
-    while (left > 0) {
-        const ssize_t n = write(toHelper_, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            end(true);
-            *failure = QStringLiteral("call\tthe helper has ended");
-            return false;
-        }
-        p += n;
-        left -= n;
+    const QByteArray line = requestLine(fields);
+    if (helper_->write(line) != line.size()) {
+        end(true);
+        *failure = QStringLiteral("call\tthe helper has ended");
+        return false;
     }
     return true;
 }
@@ -294,10 +250,8 @@ namespace {
 
 bool parseAnswer(const QByteArray& reply, QStringList* answer, QString* failure)
 {
-    QStringList parts;
-    for (const QByteArray& f : reply.split('\t'))
-        parts << decodeField(f);
-    if (parts.value(0) == QStringLiteral("ok")) {
+    const QStringList parts = answerFields(reply);
+    if (parts.value(0) == QLatin1String(protocol::kOk)) {
         *answer = parts.mid(1);
         return true;
     }
@@ -328,11 +282,10 @@ bool CalcSession::tryRequest(const QStringList& fields, QStringList* answer, QSt
     size_t ahead = waiting_.size();
     if (!send(fields, failure))
         return false;
-    QElapsedTimer clock;
-    clock.start();
+    QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         QByteArray reply;
-        if (!readLine(&reply, std::max(0, timeoutMs - int(clock.elapsed())))) {
+        if (!readLine(&reply, int(std::max<qint64>(0, deadline.remainingTime())))) {
             end(true);
             *failure = QStringLiteral("call\tthe office did not answer");
             return false;
@@ -366,31 +319,28 @@ void CalcSession::requestLater(const QStringList& fields, Reply done, int timeou
 
 void CalcSession::readable()
 {
+    if (!helper_)
+        return;
+    pending_ += helper_->readAllStandardOutput();
+    // A request awaited at once reads its own answer, and those before it.
+    if (awaiting_ > 0)
+        return;
     for (;;) {
         const qsizetype nl = pending_.indexOf('\n');
-        if (nl >= 0 && !waiting_.empty()) {
-            const QByteArray line = pending_.left(nl);
-            pending_.remove(0, nl + 1);
-            answerWaiting(line);
-            continue;
-        }
-        // With nothing asked for later, only the helper's end comes here: the answers to
-        // requests awaited at once are read by those requests.
-        if (fromHelper_ < 0)
+        if (nl < 0 || waiting_.empty())
             return;
-        pollfd p{fromHelper_, POLLIN, 0};
-        if (poll(&p, 1, 0) <= 0)
-            return;
-        char buf[4096];
-        const ssize_t n = read(fromHelper_, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            end(true); // the helper is gone
-            return;
-        }
-        pending_.append(buf, n);
+        const QByteArray line = pending_.left(nl);
+        pending_.remove(0, nl + 1);
+        answerWaiting(line);
     }
+}
+
+void CalcSession::helperFinished()
+{
+    // Within a request awaited at once, the request sees it and ends the session.
+    helperEnded_ = true;
+    if (awaiting_ == 0)
+        end(true);
 }
 
 void CalcSession::overdue()
@@ -409,9 +359,9 @@ QStringList CalcSession::request(const QStringList& fields, int timeoutMs)
         return answer;
     const QString kind = failure.section(QLatin1Char('\t'), 0, 0);
     const QString text = failure.section(QLatin1Char('\t'), 1);
-    if (kind == QStringLiteral("nooffice"))
+    if (kind == QLatin1String(protocol::kNoOffice))
         raise(ErrorCode::CannotCreateObject, kServer);
-    if (kind == QStringLiteral("nofile"))
+    if (kind == QLatin1String(protocol::kNoFile))
         raise(ErrorCode::FileNotFound, fields.value(1));
     raise(ErrorCode::AutomationFailed, text);
 }

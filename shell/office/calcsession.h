@@ -3,13 +3,16 @@
 // (next to the programs), which starts the office and speaks UNO to it, so that nothing of
 // the office is linked into the program. One session is shared by everything that holds it
 // (an automation object, the OLE containers); when the last holder lets go, the helper ends
-// and takes the office and its throwaway folder with it. Should the program die instead,
+// and takes the office and its throwaway folder with it, on its own: the program goes on
+// meanwhile (a closing window is not held up by the office's quitting). The helper runs
+// under QProcess in a process group of its own, with the program's end as its death
+// signal. Should the program die instead,
 // the helper sees its input close (and gets its death signal) and cleans up the same way.
 // Should the helper be killed, the program clears up after it as soon as it sees it gone
 // (see agent/leftovers.h).
 
 #include <QElapsedTimer>
-#include <QSocketNotifier>
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -19,6 +22,8 @@
 #include <memory>
 
 #include <sys/types.h>
+
+class QProcess;
 
 namespace shell {
 
@@ -60,6 +65,10 @@ public:
     };
     static Started lastStarted();
 
+    // How long the office is given to start and answer, for sessions started from now on:
+    // its own 30 s, unless a test of an office that hangs asks for less (0 restores it).
+    static void setConnectTimeout(int ms);
+
 private:
     CalcSession() = default;
     void launch();
@@ -69,6 +78,7 @@ private:
     bool readLine(QByteArray* line, int timeoutMs);
     void answerWaiting(const QByteArray& line);
     void readable();
+    void helperFinished();
     void overdue();
 
     struct Waiting {
@@ -76,15 +86,16 @@ private:
         qint64 deadline;
     };
 
+    QProcess* helper_ = nullptr; // let go of when the session ends, to end on its own
+    QMetaObject::Connection finished_;
     pid_t pid_ = 0;
-    int toHelper_ = -1;
-    int fromHelper_ = -1;
     QByteArray pending_;
     std::deque<Waiting> waiting_;
-    std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<QTimer> watchdog_;
     QElapsedTimer clock_;
     bool officeGone_ = false;
+    int awaiting_ = 0;          // a request is being awaited at once
+    bool helperEnded_ = false;  // and the helper ended meanwhile
 };
 
 } // namespace shell

@@ -120,16 +120,21 @@ TEST(PolarSheet, WithoutTheOfficeTheProgramEndsWithError429BeforeAnyWindow)
 
 TEST(PolarSheet, AnOfficeThatHangsOrFailsAtStartIsError429AndIsNotLeftRunning)
 {
-    // A stand-in for soffice on PATH that notes its pid, then hangs or fails.
+    // A stand-in for soffice on PATH that notes its pid, then hangs or fails. The office is
+    // given 3 s to answer, not its own 30.
     struct Case {
         const char* what;
         const char* then;
         int atLeastMs, atMostMs;
     };
     const Case cases[] = {
-        {"hangs: the connect timeout ends the wait", "exec sleep 1000", 25000, 45000},
+        {"hangs: the connect timeout ends the wait", "exec sleep 1000", 3000, 15000},
         {"fails at once", "exit 3", 0, 10000},
     };
+    struct ConnectTimeout {
+        ConnectTimeout() { CalcSession::setConnectTimeout(3000); }
+        ~ConnectTimeout() { CalcSession::setConnectTimeout(0); }
+    } connectTimeout;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;

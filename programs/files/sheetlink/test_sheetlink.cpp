@@ -158,6 +158,26 @@ TEST_F(SheetLink, StartsWithTheMainWindowAloneShowingTheRangeZoomedAndTheChartSt
     EXPECT_TRUE(office::allGone({started.helper, started.office}, started.folder.toStdString()));
 }
 
+TEST_F(SheetLink, AnOfficeThatHangsAsItQuitsHoldsUpNeitherTheClosingWindowNorTheHelpersEnd)
+{
+    ASSERT_TRUE(folder.copy("CPP.ODS"));
+    start();
+    ASSERT_FALSE(run->ended());
+    // The office stops answering, for good.
+    ASSERT_EQ(::kill(started.office, SIGSTOP), 0);
+    QElapsedTimer closing;
+    closing.start();
+    run->window()->close();
+    EXPECT_LT(closing.elapsed(), 2000) << "the closing window waited for the office to quit";
+    run->settle(50);
+    EXPECT_TRUE(run->ended());
+    EXPECT_EQ(run->exitCode(), 0);
+    // The program's process would end now, and the helper get its death signal: it does not
+    // wait for the office for ever, and nothing of it is left.
+    ASSERT_EQ(::kill(started.helper, SIGTERM), 0);
+    EXPECT_TRUE(office::allGone({started.helper, started.office}, started.folder.toStdString(), 10000));
+}
+
 TEST_F(SheetLink, TheLinksFollowTheFileWrittenInPlaceOrReplacedWithinTwoSeconds)
 {
     ASSERT_TRUE(folder.copy("CPP.ODS"));

@@ -4,18 +4,9 @@
 // program's own link, and it outlives a program that was killed just long enough to kill
 // the office and remove its folder.
 //
-// Requests and answers are lines of fields separated by tabs; a field's %, tab, CR and LF
-// are written %25, %09, %0D and %0A.
-//   start                                 -> ok <office's pid> <its folder>
-//   pi                                    -> ok <value>
-//   quit                                  -> ok          (the office is gone afterwards)
-//   range <file> <sheet> <A1> <w> <h> <mode> -> ok <png> <w> <h>
-//   chart <file> <sheet> <w> <h> <mode>      -> ok <png> <w> <h>
-//       the range, or the sheet's chart, rendered as PNG: with mode "stretch" at exactly
-//       w x h pixels, with "zoom" at the largest size within w x h that keeps the item's
-//       proportions, with "natural" at its own size at 96 pixels per inch
-// A failure answers: err <nooffice|nofile|noitem|call> <message>
+// The requests and their answers are in calcprotocol.h.
 
+#include "../calcprotocol.h"
 #include "leftovers.h"
 #include "office.h"
 
@@ -40,6 +31,7 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +39,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,49 +54,15 @@ using calc::Error;
 using calc::Failure;
 using calc::ou;
 using calc::utf8;
+namespace protocol = calc::protocol;
 
 namespace {
 
 calc::Office g_office;
 
-std::string decode(const std::string& s)
-{
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            out += char(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-std::string encode(const std::string& s)
-{
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '%': out += "%25"; break;
-        case '\t': out += "%09"; break;
-        case '\n': out += "%0A"; break;
-        case '\r': out += "%0D"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 void answer(const std::vector<std::string>& fields)
 {
-    std::string line;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i)
-            line += '\t';
-        line += encode(fields[i]);
-    }
-    line += '\n';
+    const std::string line = protocol::joinLine(fields);
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }
@@ -125,12 +82,13 @@ uno::Sequence<beans::PropertyValue> props(std::initializer_list<beans::PropertyV
     return seq;
 }
 
-int toInt(const std::string& s)
+// A size in pixels, or (with the bounds given) a time in milliseconds.
+int toInt(const std::string& s, long most = 20000, const char* what = "size")
 {
     char* end = nullptr;
     const long v = std::strtol(s.c_str(), &end, 10);
-    if (end == s.c_str() || *end || v < 1 || v > 20000)
-        throw Error(Failure::Call, "bad size: " + s);
+    if (end == s.c_str() || *end || v < 1 || v > most)
+        throw Error(Failure::Call, std::string("bad ") + what + ": " + s);
     return int(v);
 }
 
@@ -284,7 +242,7 @@ std::vector<std::string> renderRange(const std::vector<std::string>& f)
                                              prop("FilterData", uno::Any(data)),
                                              prop("SelectionOnly", uno::Any(true))});
     uno::Reference<frame::XStorable>(doc, uno::UNO_QUERY_THROW)->storeToURL(calc::fileUrl(out), args);
-    return {"ok", out, std::to_string(w), std::to_string(h)};
+    return {protocol::kOk, out, std::to_string(w), std::to_string(h)};
 }
 
 std::vector<std::string> renderChart(const std::vector<std::string>& f)
@@ -317,7 +275,7 @@ std::vector<std::string> renderChart(const std::vector<std::string>& f)
                                              prop("MediaType", uno::Any(ou("image/png"))),
                                              prop("FilterData", uno::Any(data))});
     uno::Reference<document::XFilter>(exporter, uno::UNO_QUERY_THROW)->filter(args);
-    return {"ok", out, std::to_string(w), std::to_string(h)};
+    return {protocol::kOk, out, std::to_string(w), std::to_string(h)};
 }
 
 std::vector<std::string> pi()
@@ -331,38 +289,42 @@ std::vector<std::string> pi()
         throw Error(Failure::Call, "PI gave no number");
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.17g", v);
-    return {"ok", buf};
+    return {protocol::kOk, buf};
 }
 
 std::vector<std::string> handle(const std::vector<std::string>& f)
 {
     const std::string& cmd = f[0];
-    if (cmd == "start") {
+    // The connect timeout the program asked for holds for the office started again too.
+    static int connectTimeoutMs = protocol::kConnectTimeoutMs;
+    if (cmd == protocol::kStart) {
+        if (f.size() > 1)
+            connectTimeoutMs = toInt(f[1], 600000, "timeout");
         if (!g_office.running())
-            g_office.start();
-        return {"ok", std::to_string(g_office.pid()), g_office.folder()};
+            g_office.start(connectTimeoutMs);
+        return {protocol::kOk, std::to_string(g_office.pid()), g_office.folder()};
     }
     if (g_office.lost()) {
         // A link stays live: an office that died is started again for the next picture.
         g_docs.clear();
-        if (cmd == "quit")
-            return {"ok"};
-        g_office.start();
+        if (cmd == protocol::kQuit)
+            return {protocol::kOk};
+        g_office.start(connectTimeoutMs);
     }
     if (!g_office.running())
         throw Error(Failure::Call, "the office is not running");
-    if (cmd == "pi")
+    if (cmd == protocol::kPi)
         return pi();
-    if (cmd == "range")
+    if (cmd == protocol::kRange)
         return renderRange(f);
-    if (cmd == "chart")
+    if (cmd == protocol::kChart)
         return renderChart(f);
-    if (cmd == "quit") {
+    if (cmd == protocol::kQuit) {
         for (auto& [path, l] : g_docs)
             closeDoc(l);
         g_docs.clear();
         g_office.terminate();
-        return {"ok"};
+        return {protocol::kOk};
     }
     throw Error(Failure::Call, "unknown request " + cmd);
 }
@@ -370,12 +332,12 @@ std::vector<std::string> handle(const std::vector<std::string>& f)
 const char* failureName(Failure f)
 {
     switch (f) {
-    case Failure::NoOffice: return "nooffice";
-    case Failure::NoFile: return "nofile";
-    case Failure::NoItem: return "noitem";
-    case Failure::Call: return "call";
+    case Failure::NoOffice: return protocol::kNoOffice;
+    case Failure::NoFile: return protocol::kNoFile;
+    case Failure::NoItem: return protocol::kNoItem;
+    case Failure::Call: return protocol::kCall;
     }
-    return "call";
+    return protocol::kCall;
 }
 
 // The end however it comes: the program closed our input (it ends or lets go of the office),
@@ -384,12 +346,23 @@ const char* failureName(Failure f)
 // end the main thread asks through UNO; on a signal the main thread may be inside a call to
 // the office, so the office is asked by a signal of its own.
 // The input's end and the death signal usually come together: the first to come does the
-// work, the other waits here for the process to end.
-std::mutex g_finishing;
+// work, the other waits here for the process to end. An office that hangs as it quits holds
+// that work up: a signal that waits for it in vain kills the office's group and leaves, and
+// the janitor clears its files.
+std::timed_mutex g_finishing;
 
 [[noreturn]] void finish(int status, bool throughUno)
 {
-    g_finishing.lock();
+    // The work through UNO takes 5 s at most where the office answers (see Office::terminate).
+    if (throughUno) {
+        g_finishing.lock();
+    } else if (!g_finishing.try_lock_for(std::chrono::seconds(6))) {
+        if (const pid_t office = g_office.pid(); office > 0) {
+            ::kill(-office, SIGKILL);
+            ::kill(office, SIGKILL);
+        }
+        _exit(status);
+    }
     if (throughUno) {
         for (auto& [path, l] : g_docs)
             closeDoc(l);
@@ -464,21 +437,17 @@ int main()
 
     std::string line;
     while (std::getline(std::cin, line)) {
-        std::vector<std::string> fields;
-        std::stringstream ss(line);
-        std::string field;
-        while (std::getline(ss, field, '\t'))
-            fields.push_back(decode(field));
+        const std::vector<std::string> fields = protocol::splitLine(line);
         if (fields.empty())
             continue;
         try {
             answer(handle(fields));
         } catch (const Error& e) {
-            answer({"err", failureName(e.failure), e.what()});
+            answer({protocol::kErr, failureName(e.failure), e.what()});
         } catch (const uno::Exception& e) {
-            answer({"err", "call", utf8(e.Message)});
+            answer({protocol::kErr, protocol::kCall, utf8(e.Message)});
         } catch (const std::exception& e) {
-            answer({"err", "call", e.what()});
+            answer({protocol::kErr, protocol::kCall, e.what()});
         }
     }
     finish(0, true);

@@ -1,15 +1,14 @@
 #include "programrun.h"
 #include "control.h"
+#include "eventwait.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QWindow>
 #include <QKeyEvent>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -156,13 +155,9 @@ void ProgramRun::key(QWidget* target, int key, Qt::KeyboardModifiers modifiers)
 
 void ProgramRun::settle(int milliseconds)
 {
-    QElapsedTimer t;
-    t.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (t.elapsed() < milliseconds)
-            QThread::msleep(1);
-    } while (t.elapsed() < milliseconds);
+    // What is pending now, then what comes within the time, as it comes.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    waitForEvents([] { return false; }, milliseconds);
 }
 
 } // namespace shell::testing
