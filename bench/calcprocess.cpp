@@ -110,6 +110,10 @@ bool convert(const fs::path& book, const fs::path& profile, const fs::path& out,
     e2e::Environment env = e2e::currentEnvironment();
     env.erase("DISPLAY");
     env.erase("WAYLAND_DISPLAY");
+    // The office's temporary files go with the output, as the programs' offices keep theirs in
+    // their own folder: nothing is left in the system's temporary folder.
+    fs::create_directories(out / "tmp");
+    env["TMPDIR"] = (out / "tmp").string();
     const auto t0 = Clock::now();
     const e2e::CommandResult r = e2e::runCommand({"soffice", "-env:UserInstallation=file://" + profile.string(),
                                                   "--headless", "--convert-to", "png", "--outdir", out.string(),
