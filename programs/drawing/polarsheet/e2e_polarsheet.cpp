@@ -76,6 +76,9 @@ TEST(PolarSheetE2E, WhatAnOfficeKilledAtStartLeftIsClearedByTheNextStart)
         const auto offices = office::childrenOf(helpers[0], "python3"); // the stand-in
         ASSERT_EQ(offices.size(), 1u);
         folder = office::folderOf(offices[0]);
+        // The program is stopped first: once it sees its helper gone it would clear up at
+        // once, between the two kills.
+        ASSERT_EQ(::kill(killed.pid(), SIGSTOP), 0);
         ASSERT_EQ(::kill(-helpers[0], SIGKILL), 0);
         ASSERT_EQ(::kill(killed.pid(), SIGKILL), 0);
         EXPECT_TRUE(office::allGone({helpers[0], offices[0], killed.pid()}, {}));
