@@ -69,13 +69,14 @@ namespace {
 // its run-time error, an entry that vanished meanwhile is simply not there.
 int g_readings = 0;
 
-template <class Keep>
-QStringList readFolder(const QString& folder, Keep keep)
+// Reads folder once, handing each entry (the folder's descriptor, the entry) to visit; a
+// folder that cannot be read, or a read that fails on the way, is a run-time error.
+template <class Visit>
+void eachEntry(const QString& folder, Visit visit)
 {
     DIR* d = openFolder(folder);
     ++g_readings;
     const int dfd = ::dirfd(d);
-    std::vector<Listed> items;
     int error = 0;
     for (;;) {
         errno = 0;
@@ -84,15 +85,24 @@ QStringList readFolder(const QString& folder, Keep keep)
             error = errno;
             break;
         }
-        QString name = nameOf(entry->d_name);
-        if (!keep(dfd, *entry, name))
-            continue;
-        QString key = name.toCaseFolded();
-        items.push_back({std::move(name), std::move(key)});
+        visit(dfd, *entry);
     }
     ::closedir(d);
     if (error != 0)
         raiseFileError(error, folder);
+}
+
+template <class Keep>
+QStringList readFolder(const QString& folder, Keep keep)
+{
+    std::vector<Listed> items;
+    eachEntry(folder, [&](int dfd, const dirent& entry) {
+        QString name = nameOf(entry.d_name);
+        if (!keep(dfd, entry, name))
+            return;
+        QString key = name.toCaseFolded();
+        items.push_back({std::move(name), std::move(key)});
+    });
     return sorted(items);
 }
 
@@ -143,33 +153,23 @@ QStringList listSubfolders(const QString& folder)
 
 FolderContents readFolderContents(const QString& folder)
 {
-    DIR* d = openFolder(folder);
-    ++g_readings;
-    const int dfd = ::dirfd(d);
     struct Found {
         Listed listed;
         FolderContents::File file;
     };
     std::vector<Found> files;
     std::vector<Listed> folders;
-    int error = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(d);
-        if (!entry) {
-            error = errno;
-            break;
-        }
-        const char* raw = entry->d_name;
+    eachEntry(folder, [&](int dfd, const dirent& entry) {
+        const char* raw = entry.d_name;
         if (!std::strcmp(raw, ".") || !std::strcmp(raw, ".."))
-            continue;
-        bool file = entry->d_type == DT_REG;
-        bool isFolder = entry->d_type == DT_DIR;
+            return;
+        bool file = entry.d_type == DT_REG;
+        bool isFolder = entry.d_type == DT_DIR;
         FolderContents::File f;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) {
             struct stat st {};
             if (::fstatat(dfd, raw, &st, 0) != 0)
-                continue; // gone meanwhile, or a dangling link
+                return; // gone meanwhile, or a dangling link
             file = S_ISREG(st.st_mode);
             isFolder = S_ISDIR(st.st_mode);
             f.modeKnown = true;
@@ -177,7 +177,7 @@ FolderContents readFolderContents(const QString& folder)
         }
         const bool hidden = raw[0] == '.';
         if (!file && (!isFolder || hidden))
-            continue;
+            return;
         QString name = nameOf(raw);
         QString key = name.toCaseFolded();
         if (isFolder) {
@@ -186,10 +186,7 @@ FolderContents readFolderContents(const QString& folder)
             f.hidden = hidden;
             files.push_back({{std::move(name), std::move(key)}, f});
         }
-    }
-    ::closedir(d);
-    if (error != 0)
-        raiseFileError(error, folder);
+    });
     FolderContents contents;
     contents.folder = folder;
     contents.subfolders = sorted(folders);
