@@ -29,6 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "studentsdb.h"
 #include "timings.h"
 
 #include <cstdio>
@@ -38,35 +39,13 @@ namespace {
 
 constexpr int kRecords = 100000;
 const QString kTable = QStringLiteral("ПервыйКурс");
-const char* const kSurnames[] = {"Иванов", "Петрова", "Сидоров", "Кузнецова", "Смирнов", "Попова"};
 
 QString g_file;   // read by the reading benchmarks
 QString g_writes; // changed by add and delete
 
-QString surname(int i) { return QString::fromUtf8(kSurnames[i % 6]) + QString::number(i); }
+QString surname(int i) { return bench::studentSurname(i); }
 
-void makeDatabase(const QString& path)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("CREATE TABLE \"ПервыйКурс\" (\"Фамилия\" TEXT, \"Группа\" TEXT, \"Предмет\" TEXT, \"Оценка\" TEXT)"));
-        q.exec(QStringLiteral("CREATE INDEX \"ПервыйКурс_Фамилия\" ON \"ПервыйКурс\" (\"Фамилия\")"));
-        q.exec(QStringLiteral("BEGIN"));
-        q.prepare(QStringLiteral("INSERT INTO \"ПервыйКурс\" VALUES (?, ?, ?, ?)"));
-        for (int i = 0; i < kRecords; ++i) {
-            q.addBindValue(surname(i));
-            q.addBindValue(QStringLiteral("ИВТ-%1").arg(11 + i % 4));
-            q.addBindValue(QStringLiteral("Физика"));
-            q.addBindValue(QString::number(3 + i % 3));
-            q.exec();
-        }
-        q.exec(QStringLiteral("COMMIT"));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
-}
+void makeDatabase(const QString& path) { bench::makeStudentsDatabase(path, kRecords); }
 
 const QString kColumns = QStringLiteral("rowid, \"Фамилия\", \"Группа\", \"Предмет\", \"Оценка\"");
 const QString kSelect = QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM \"ПервыйКурс\" ");

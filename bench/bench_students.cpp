@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "studentsdb.h"
+
 #include <map>
 #include <memory>
 
@@ -26,26 +28,7 @@ const QString& database(int n)
     if (it != files.end())
         return it->second;
     const QString path = dir.filePath(QStringLiteral("students-%1.db").arg(n));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("CREATE TABLE \"ПервыйКурс\" (\"Фамилия\" TEXT, \"Группа\" TEXT, \"Предмет\" TEXT, \"Оценка\" TEXT)"));
-        q.exec(QStringLiteral("CREATE INDEX \"ПервыйКурс_Фамилия\" ON \"ПервыйКурс\" (\"Фамилия\")"));
-        q.exec(QStringLiteral("BEGIN"));
-        q.prepare(QStringLiteral("INSERT INTO \"ПервыйКурс\" VALUES (?, ?, ?, ?)"));
-        const char* surnames[] = {"Иванов", "Петрова", "Сидоров", "Кузнецова", "Смирнов", "Попова"};
-        for (int i = 0; i < n; ++i) {
-            q.addBindValue(QString::fromUtf8(surnames[i % 6]) + QString::number(i));
-            q.addBindValue(QStringLiteral("ИВТ-%1").arg(11 + i % 4));
-            q.addBindValue(QStringLiteral("Физика"));
-            q.addBindValue(QString::number(3 + i % 3));
-            q.exec();
-        }
-        q.exec(QStringLiteral("COMMIT"));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    bench::makeStudentsDatabase(path, n);
     return files.emplace(n, path).first->second;
 }
 
