@@ -84,33 +84,6 @@ TEST(GalleryWithoutDisplay, SaysSoInOneRussianLineAndEndsWithStatusOne)
 // happen, and the code view marking the handler of the entry the learner chooses.
 namespace {
 
-// Whether the built programs write their event trace: pressme started with FORMSUITE_TRACE
-// naming a pipe writes the trace's header line into it at once.
-bool programsWriteTheTrace(const e2e::Display& display)
-{
-    const char* bin = std::getenv("FORMSUITE_BIN_DIR");
-    int fds[2];
-    if (!bin || ::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-        return false;
-    e2e::Environment env = display.environment();
-    env["FORMSUITE_TRACE"] = "fd:" + std::to_string(fds[1]);
-    const e2e::TempDir home("trace-check");
-    env["HOME"] = home.path().string();
-    std::string got;
-    {
-        e2e::Process pressme({{std::string(bin) + "/pressme"}, env, -1, -1, fds[1]});
-        ::close(fds[1]);
-        e2e::waitUntil([&] {
-            char buffer[256];
-            for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-                got.append(buffer, size_t(n));
-            return got.find('\n') != std::string::npos || !pressme.running();
-        }, 10000);
-    }
-    ::close(fds[0]);
-    return got.rfind("formsuite-trace\t1\tpressme\t", 0) == 0;
-}
-
 std::string readText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -161,8 +134,6 @@ TEST(GalleryWorkbench, ThePressmeLogShowsTheClickAfterTheUnansweredLoadAndMarksI
 {
     e2e::Display display;
     E2E_SKIP_UNLESS_READY(display);
-    if (!programsWriteTheTrace(display))
-        GTEST_SKIP() << "the programs do not write the event trace yet (pressme with FORMSUITE_TRACE wrote no header)";
     e2e::App app(display, "gallery");
     e2e::Window launcher = app.waitForWindow("Учебные программы");
     launcher.key("Return"); // pressme, the first program
@@ -193,8 +164,6 @@ TEST(GalleryWorkbench, ATimersTicksAreFoldedAndTheirHandlerMarked)
 {
     e2e::Display display;
     E2E_SKIP_UNLESS_READY(display);
-    if (!programsWriteTheTrace(display))
-        GTEST_SKIP() << "the programs do not write the event trace yet (pressme with FORMSUITE_TRACE wrote no header)";
     e2e::App app(display, "gallery");
     e2e::Window launcher = app.waitForWindow("Учебные программы");
     launcher.type("dancert");
