@@ -372,11 +372,7 @@ TEST(DestroyedWindow, TheProgramEndsWithStatusZeroAndLeavesNothing)
         SCOPED_TRACE(std::string(c.program) + " " + c.before);
         if (!built(c.program))
             continue;
-        // No session bus to autolaunch: the bus daemon's launcher would stay in the group.
-        e2e::TempDir dir("formsuite-destroyed");
-        e2e::AppOptions options;
-        options.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (dir.path() / "no-bus").string();
-        e2e::App app(display(), c.program, options);
+        e2e::App app(display(), c.program);
         e2e::Window w = app.waitForWindow(c.window, 60000);
         if (std::string(c.before) == "box") {
             w.key("space");
