@@ -48,18 +48,27 @@ TEST(PolarSheetE2E, WhatAnOfficeKilledAtStartLeftIsClearedByTheNextStart)
     e2e::Display display;
     E2E_SKIP_UNLESS_READY(display);
     e2e::TempDir tmp("formsuite-e2e-tmp");
-    // A stand-in for the office: it makes the pipe it is told to accept on, never answers on
-    // it, and notes the pipe's path.
+    // A stand-in for the office: it makes the two pipes an office makes (the one it is told to
+    // accept on, and the one by which a second start would find it, named after the profile's
+    // address), never answers, and notes the second one's path. Only that one is checked as
+    // left behind: the first carries the helper's pid, and any office program that starts
+    // meanwhile (other tests run beside this one) may rightly clear it once the helper is gone;
+    // the second is listed only in the throwaway folder, which only this test's programs see.
     e2e::TempDir standIn("formsuite-e2e-office");
     const std::string note = (standIn.path() / "pipe").string();
     {
         std::ofstream script(standIn.path() / "soffice");
         script << "#!/usr/bin/python3\n"
-                  "import os, socket, sys, time\n"
+                  "import hashlib, os, socket, sys, time\n"
                   "name = [a for a in sys.argv if a.startswith('--accept=pipe,name=')][0].split('=', 2)[2].split(';')[0]\n"
-                  "path = '/tmp/OSL_PIPE_%d_%s' % (os.getuid(), name)\n"
-                  "s = socket.socket(socket.AF_UNIX)\n"
-                  "s.bind(path)\n"
+                  "profile = [a for a in sys.argv if a.startswith('-env:UserInstallation=')][0].split('=', 1)[1]\n"
+                  "digest = hashlib.md5(profile.encode('utf-16-le')).digest()\n"
+                  "second = 'SingleOfficeIPC_' + ''.join('%x' % b for b in digest)\n"
+                  "held = []\n"
+                  "for n in (name, second):\n"
+                  "    path = '/tmp/OSL_PIPE_%d_%s' % (os.getuid(), n)\n"
+                  "    held.append(socket.socket(socket.AF_UNIX))\n"
+                  "    held[-1].bind(path)\n"
                   "open('" << note << ".new', 'w').write(path)\n"
                   "os.rename('" << note << ".new', '" << note << "')\n"
                   "time.sleep(1000)\n";
