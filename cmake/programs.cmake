@@ -2,8 +2,9 @@
 #
 #   add_program(fifteen SOURCES Form1.cpp Form1.h)
 #       builds the form code as the library fifteen_forms, which the one-line main.cpp
-#       and the program's tests both link, and the executable fifteen in bin/. Its title and
-#       description come from the README's table of programs (cmake/catalogue.cmake).
+#       and the program's tests both link, and the executable fifteen in bin/; both it and
+#       the sources the launcher shows are installed. Its title and description come from the
+#       README's table of programs (cmake/catalogue.cmake).
 #   add_program_test(fifteen test_fifteen.cpp)
 #       an in-process test on the offscreen platform (ctest label "program").
 #   add_e2e_test(fifteen e2e_fifteen.cpp)
@@ -36,9 +37,12 @@ file(WRITE ${FORMSUITE_PROGRAM_LIST} "")
 # whenever a source changes, so that nothing about them is kept by hand.
 function(formsuite_program_sources name)
   set(files "")
+  set(copies "")
   foreach(f ${ARGN})
     get_filename_component(abs ${f} ABSOLUTE)
+    get_filename_component(file ${f} NAME)
     list(APPEND files ${abs})
+    list(APPEND copies ${FORMSUITE_BIN_DIR}/sources/${name}/${file})
   endforeach()
   set(out ${FORMSUITE_BIN_DIR}/sources/${name})
   add_custom_command(OUTPUT ${out}/handlers.tsv
@@ -46,6 +50,7 @@ function(formsuite_program_sources name)
     DEPENDS ${files} ${PROJECT_SOURCE_DIR}/scripts/sources.sh VERBATIM)
   add_custom_target(${name}_sources ALL DEPENDS ${out}/handlers.tsv)
   add_dependencies(${name} ${name}_sources)
+  install(FILES ${copies} ${out}/handlers.tsv DESTINATION ${FORMSUITE_INSTALL_DIR}/sources/${name})
 endfunction()
 
 function(add_program name)
@@ -56,6 +61,7 @@ function(add_program name)
   add_executable(${name} main.cpp)
   target_link_libraries(${name} PRIVATE ${name}_forms)
   add_dependencies(${name} formsuite_data)
+  install(TARGETS ${name} RUNTIME DESTINATION ${FORMSUITE_INSTALL_DIR})
   formsuite_program_sources(${name} ${P_SOURCES})
   file(APPEND ${FORMSUITE_PROGRAM_LIST} "${name}\n")
   set_property(GLOBAL APPEND PROPERTY FORMSUITE_PROGRAMS ${name})

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh prefix and checks what a desktop gets: one folder with the
-# programs and their data files, a valid desktop entry and icons for each program and for the
-# launcher, an installed program that starts and finds its data files, and an ordinary user
-# whose saves in students land in a copy of the database of their own.
-#   test_install.sh BUILD-DIR
+# Installs the build, stripped, into a fresh prefix and checks what a desktop gets: one folder
+# with exactly the programs, the launcher, the office's helper and the files they read (no test,
+# benchmark or build tool), every file readable by every user; a valid desktop entry and icons
+# for each program and for the launcher; stripped programs and helper that start and find their
+# data files; and an ordinary user whose saves in students land in a copy of the database of
+# their own.
+#   test_install.sh BUILD-DIR HAVE-CALC (1 where the office's helper is built)
 set -euo pipefail
 build=$1
+have_calc=$2
+source=$(cd "$(dirname "$0")/../.." && pwd)
 prefix=$(mktemp -d)
 runner=""
 pid=""
@@ -18,13 +22,82 @@ as_root=()
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 folder=$prefix/lib/formsuite
 [ -x "$folder/gallery" ] || fail "no launcher in $folder"
 [ -f "$folder/catalogue.tsv" ] || fail "no catalogue in $folder"
 
-# Every program of the catalogue, and the launcher, has its executable, entry and icons.
+# The installed tree, file by file, against what belongs there: the build's programs (the
+# names add_program listed), the launcher and the helper with the workbook it serves; the data
+# files of data/files/, the application icon, the catalogue and students' database with the copy
+# kept as installed; the screenshots; for each program the handlers found in its sources and
+# those sources, as the launcher shows them; and the desktop's files.
+installed=$(cd "$prefix" && find . -mindepth 1 ! -type d -printf '%P\n')
+programs=$(cat "$build/bin/programs.txt")
+# Whether FILE is, byte for byte, a file of the same name under programs/.
+from_programs() {
+  local twin
+  while IFS= read -r -d '' twin; do
+    cmp -s "$1" "$twin" && return 0
+  done < <(find "$source/programs" -type f -name "$(basename "$1")" -print0)
+  return 1
+}
+[ -n "$programs" ] || fail "the build lists no programs"
 ids=$(cut -f1 "$folder/catalogue.tsv")
+executables="$(echo $programs) gallery"
+[ "$have_calc" != 1 ] || executables+=" calcagent"
+manifest=$(
+  lib=lib/formsuite
+  for e in $executables; do echo "$lib/$e"; done
+  echo "$lib/catalogue.tsv"
+  echo "$lib/app.ico"
+  for f in "$source"/data/files/*; do echo "$lib/$(basename "$f")"; done
+  [ "$have_calc" != 1 ] || echo "$lib/CPP.ODS"
+  if grep -qx students <<<"$programs"; then
+    echo "$lib/СТУДЕНТЫ.db"
+    echo "$lib/originals/students/СТУДЕНТЫ.db"
+  fi
+  for f in "$source"/docs/screenshots/*.png; do echo "$lib/screenshots/$(basename "$f")"; done
+  for p in $programs; do
+    echo "$lib/sources/$p/handlers.tsv"
+    # A program's sources: the files of its form code, one or more .cpp with their headers, each
+    # as it is under programs/ (a program may be built from another's folder); never main.cpp or
+    # a test, and every file a handler is in.
+    sources=$(grep "^$lib/sources/$p/[^/]*[.]\(h\|cpp\)\$" <<<"$installed" \
+      | grep -v -e '/main[.]cpp$' -e '/test_[^/]*$' -e '/[^/]*e2e[^/]*$' || true)
+    for f in $sources; do
+      ! from_programs "$prefix/$f" || echo "$f"
+    done
+    grep -q '[.]cpp$' <<<"$sources" || echo "$lib/sources/$p/(its form code)"
+    [ ! -f "$folder/sources/$p/handlers.tsv" ] || cut -f3 "$folder/sources/$p/handlers.tsv" | sort -u | sed "s|^|$lib/sources/$p/|"
+  done
+  for id in $ids gallery; do
+    echo "share/applications/formsuite-$id.desktop"
+    for size in 16 32 48 64 128; do echo "share/icons/hicolor/${size}x$size/apps/formsuite-$id.png"; done
+  done
+  echo share/desktop-directories/formsuite.directory
+  echo etc/xdg/menus/applications-merged/formsuite.menu
+)
+difference=$(diff <(LC_ALL=C sort -u <<<"$manifest") <(LC_ALL=C sort <<<"$installed") | grep '^[<>]' || true)
+[ -z "$difference" ] || fail "the installed tree is not what belongs there (< missing, > not expected):"$'\n'"$difference"
+# The only executables are the programs, the launcher and the helper, each stripped (so that
+# `--strip` reached them: they are installed as targets).
+while IFS= read -r f; do
+  [ "$(head -c 4 "$prefix/$f" | od -An -c | tr -d ' ')" = '177ELF' ] || continue
+  case " $executables " in
+    *" ${f#lib/formsuite/} "*) ;;
+    *) fail "$f is no program of the suite" ;;
+  esac
+  ! readelf -S --wide "$prefix/$f" | grep -q '[.]symtab' || fail "$f is not stripped"
+done <<<"$installed"
+# Every user may read all of it and start the programs.
+unreadable=$(find "$prefix" -mindepth 1 \( \( ! -type d ! -perm -o=r \) -o \( -type d ! -perm -o=rx \) \) -printf '%P\n')
+[ -z "$unreadable" ] || fail "other users may not read:"$'\n'"$unreadable"
+for e in $executables; do
+  [ -n "$(find "$folder/$e" -perm -o=x)" ] || fail "other users may not start $e"
+done
+
+# Every program of the catalogue, and the launcher, has its executable, entry and icons.
 icons=()
 [ -n "$ids" ] || fail "the catalogue is empty"
 for id in $ids gallery; do
@@ -85,6 +158,14 @@ if [ -x "$folder/checkstyles" ]; then
     kill -0 "$pid" 2>/dev/null || { wait "$pid" || status=$?; fail "the installed checkstyles ended (status ${status:-0})"; }
     [ "$tick" -eq 20 ] || sleep 0.1
   done
+fi
+# The stripped helper still starts the office and answers through it: the program's first
+# request, a figure, and the end.
+if [ "$have_calc" = 1 ]; then
+  answers=$(cd / && printf 'start\npi\nquit\n' | HOME="$prefix" timeout 60 "$folder/calcagent" 2>&1) \
+    || fail "the installed calcagent failed (status $?):"$'\n'"$answers"
+  [ "$(cut -f1 <<<"$answers" | tr '\n' ' ')" = "ok ok ok " ] && grep -qx $'ok\t3.14159[0-9]*' <<<"$answers" \
+    || fail "the installed calcagent did not serve the office:"$'\n'"$answers"
 fi
 echo "installed $expected programs with desktop entries into a fresh prefix"
 
