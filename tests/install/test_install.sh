@@ -162,10 +162,11 @@ fi
 # The stripped helper still starts the office and answers through it: the program's first
 # request, a figure, and the end.
 if [ "$have_calc" = 1 ]; then
-  answers=$(cd / && printf 'start\npi\nquit\n' | HOME="$prefix" timeout 60 "$folder/calcagent" 2>&1) \
-    || fail "the installed calcagent failed (status $?):"$'\n'"$answers"
+  errors=$prefix/calcagent.err
+  answers=$(cd / && printf 'start\npi\nquit\n' | HOME="$prefix" timeout 60 "$folder/calcagent" 2>"$errors") \
+    || fail "the installed calcagent failed (status $?):"$'\n'"$answers"$'\n'"$(cat "$errors")"
   [ "$(cut -f1 <<<"$answers" | tr '\n' ' ')" = "ok ok ok " ] && grep -qx $'ok\t3.14159[0-9]*' <<<"$answers" \
-    || fail "the installed calcagent did not serve the office:"$'\n'"$answers"
+    || fail "the installed calcagent did not serve the office:"$'\n'"$answers"$'\n'"$(cat "$errors")"
 fi
 echo "installed $expected programs with desktop entries into a fresh prefix"
 
