@@ -1,15 +1,14 @@
 #include "form.h"
 #include "accessibility.h"
 #include "eventframe.h"
+#include "eventwait.h"
 #include "formwindow.h"
 #include "pointer.h"
 #include "units.h"
 #include "x11window.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScreen>
-#include <QThread>
 #include <QWindow>
 
 #include <algorithm>
@@ -203,20 +202,22 @@ void Form::waitUntilExposed()
     // counts as mapped once the server shows it (in the window manager's frame, which is
     // mapped after the window itself): a splash unloaded after Show leaves no moment without
     // a window. A minimised window is not shown, only mapped as an icon.
-    const auto waiting = [this] {
+    const auto shown = [this] {
         if (!window_ || !window_->windowHandle())
-            return false;
-        if (!window_->windowHandle()->isExposed())
             return true;
-        return !window_->isMinimized() && !viewable(window_);
+        if (!window_->windowHandle()->isExposed())
+            return false;
+        return window_->isMinimized() || viewable(window_);
     };
-    QElapsedTimer timer;
-    timer.start();
-    while (waiting() && timer.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (waiting())
-            QThread::msleep(1);
-    }
+    // The wait sleeps until the next event and asks again after it. Qt's exposure is an
+    // event of this program. The frame being mapped is an event of the window manager's
+    // window, which this program does not watch; but the server exposes this window as it
+    // becomes visible with the frame, and that wakes the wait. The map state is asked of the
+    // server at every wake, never taken from an event, so a frame mapped before the question
+    // is not missed. Nothing promises that exposure (a server that kept the window's contents
+    // sends none), so the state is also asked again every recheckMs while the wait lasts.
+    constexpr int recheckMs = 20;
+    waitForEvents(shown, 30000, watchedByServer_ ? recheckMs : 0);
     exposureSeen_ = true;
 }
 
