@@ -31,12 +31,12 @@ using Handler = std::function<void()>;
 
 Control::Control(Form& form, QString name, int index) : form_(form), name_(std::move(name)), index_(index)
 {
-    form_.registerControl(this);
+    form_.registerControl(this, ControlPass());
 }
 
 Control::~Control()
 {
-    form_.unregisterControl(this);
+    form_.unregisterControl(this, ControlPass());
 }
 
 DesignRow Control::design(int left, int top, int width, int height)
@@ -50,12 +50,12 @@ DesignRow Control::design(int left, int top, int width, int height)
 
 QWidget* Control::widget()
 {
-    if (!form_.ensureLoaded())
+    if (!form_.ensureLoaded(ControlPass()))
         return nullptr;
     return widget_;
 }
 
-void Control::instantiate(QWidget* parent)
+void Control::instantiate(QWidget* parent, FormPass)
 {
     geometry_ = {float(design_.left), float(design_.top), float(design_.width), float(design_.height)};
     QWidget* w = create(parent);
@@ -86,13 +86,19 @@ void Control::instantiate(QWidget* parent)
     w->setVisible(design_.visible.value_or(true));
 }
 
-void Control::destroy()
+void Control::destroy(FormPass)
 {
     release();
     if (hook_)
         static_cast<Hook*>(hook_.data())->detach();
     hook_ = nullptr;
     widget_ = nullptr;
+}
+
+void Control::formLoaded(FormPass)
+{
+    if (widget_)
+        loaded();
 }
 
 void Control::applyGeometry()
@@ -110,7 +116,7 @@ float Control::height() { widget(); return geometry_.height; }
 
 void Control::move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height)
 {
-    if (!form_.ensureLoaded())
+    if (!form_.ensureLoaded(ControlPass()))
         return;
     checkSize(width, height);
     geometry_.left = left;

@@ -22,7 +22,21 @@
 
 namespace shell {
 
+class Control;
 class Form;
+
+// A form and its controls work together through members that take one of these passes: a
+// control joins its form and loads it at its first touch; the form makes, asks and lets go
+// its controls' widgets. Each pass can be made by one class only, so neither the programs
+// nor the kinds of control derived from Control can call those members.
+class FormPass final {
+    friend class Form;
+    FormPass() = default;
+};
+class ControlPass final {
+    friend class Control;
+    ControlPass() = default;
+};
 
 using MouseHandler = std::function<void(int16_t button, int16_t shift, float x, float y)>;
 
@@ -72,6 +86,18 @@ public:
     // handler answers).
     std::function<bool(const char* event)> arrayAnswers;
 
+    // What the form does with its controls (FormPass): makes the widget inside parent while
+    // it loads, lets it go when the window goes, tells that its Load handler has returned,
+    // asks whether Enter clicks the control as the default button.
+    void instantiate(QWidget* parent, FormPass);
+    void destroy(FormPass);
+    void formLoaded(FormPass);
+    std::optional<bool> defaultClick(FormPass) { return clickAsDefault(); }
+    // The widget as it is now, without loading the form; and the one that takes the focus
+    // and the mouse (nullptr for both without a widget).
+    QWidget* currentWidget(FormPass) const { return widget_; }
+    QWidget* currentInputWidget(FormPass) const { return widget_ ? inputWidget() : nullptr; }
+
 protected:
     // Makes the widget from design_ inside parent (the form's client area or a frame).
     // Controls without a window (a timer) return nullptr.
@@ -118,11 +144,8 @@ protected:
     QPointer<QWidget> widget_;
 
 private:
-    friend class Form;
     // Turns the widget's mouse events into the control's (control.cpp).
     class Hook;
-    void instantiate(QWidget* parent);
-    void destroy();
     bool filterEvent(QEvent* event);
     void applyGeometry();
     std::optional<QFont> readFont() override;

@@ -1,15 +1,14 @@
 #include "form.h"
 #include "accessibility.h"
 #include "eventframe.h"
+#include "eventwait.h"
 #include "formwindow.h"
 #include "pointer.h"
 #include "units.h"
 #include "x11window.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScreen>
-#include <QThread>
 #include <QWindow>
 
 #include <algorithm>
@@ -23,7 +22,7 @@ Form::~Form()
     ServerEvents::forget(*this);
     if (window_) {
         for (Control* c : controls_)
-            c->destroy();
+            c->destroy(FormPass());
         detachSurface();
         delete window_.data();
     }
@@ -36,12 +35,12 @@ DesignRow Form::design(int clientWidth, int clientHeight)
     return DesignRow(design_);
 }
 
-void Form::registerControl(Control* control)
+void Form::registerControl(Control* control, ControlPass)
 {
     controls_.push_back(control);
 }
 
-void Form::unregisterControl(Control* control)
+void Form::unregisterControl(Control* control, ControlPass)
 {
     std::erase(controls_, control);
 }
@@ -122,14 +121,15 @@ void Form::load()
 
     for (Control* c : controls_) {
         QWidget* parent = w;
-        if (c->designed().container && c->designed().container->widget_)
-            parent = c->designed().container->widget_;
-        c->instantiate(parent);
+        if (Control* container = c->designed().container)
+            if (QWidget* frame = container->currentWidget(FormPass()))
+                parent = frame;
+        c->instantiate(parent, FormPass());
     }
     QWidget* previous = nullptr;
     bool anyFocus = false;
     for (Control* c : tabOrder()) {
-        QWidget* input = c->widget_ ? c->inputWidget() : nullptr;
+        QWidget* input = c->currentInputWidget(FormPass());
         if (!input || input->focusPolicy() == Qt::NoFocus)
             continue;
         anyFocus = true;
@@ -141,15 +141,14 @@ void Form::load()
     w->setFocusPolicy(anyFocus ? Qt::NoFocus : Qt::StrongFocus);
     std::vector<ListenerControl> listened;
     for (Control* c : controls_)
-        listened.push_back({c, c->widget_, c->widget_ ? c->inputWidget() : nullptr, c->kind() == QLatin1String("label")});
+        listened.push_back({c, c->currentWidget(FormPass()), c->currentInputWidget(FormPass()), c->kind() == QLatin1String("label")});
     nameForListeners(listened);
 
     if (trace::on())
         trace::step(&name_, "Load", {{"by", trace::runningHandler()}});
     fireNested("Load", onLoad);
     for (Control* c : controls_)
-        if (c->widget_)
-            c->loaded();
+        c->formLoaded(FormPass());
     if (state_ == State::Loading)
         state_ = State::Loaded;
 }
@@ -203,20 +202,22 @@ void Form::waitUntilExposed()
     // counts as mapped once the server shows it (in the window manager's frame, which is
     // mapped after the window itself): a splash unloaded after Show leaves no moment without
     // a window. A minimised window is not shown, only mapped as an icon.
-    const auto waiting = [this] {
+    const auto shown = [this] {
         if (!window_ || !window_->windowHandle())
-            return false;
-        if (!window_->windowHandle()->isExposed())
             return true;
-        return !window_->isMinimized() && !viewable(window_);
+        if (!window_->windowHandle()->isExposed())
+            return false;
+        return window_->isMinimized() || viewable(window_);
     };
-    QElapsedTimer timer;
-    timer.start();
-    while (waiting() && timer.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (waiting())
-            QThread::msleep(1);
-    }
+    // The wait sleeps until the next event and asks again after it. Qt's exposure is an
+    // event of this program. The frame being mapped is an event of the window manager's
+    // window, which this program does not watch; but the server exposes this window as it
+    // becomes visible with the frame, and that wakes the wait. The map state is asked of the
+    // server at every wake, never taken from an event, so a frame mapped before the question
+    // is not missed. Nothing promises that exposure (a server that kept the window's contents
+    // sends none), so the state is also asked again every recheckMs while the wait lasts.
+    constexpr int recheckMs = 20;
+    waitForEvents(shown, 30000, watchedByServer_ ? recheckMs : 0);
     exposureSeen_ = true;
 }
 
@@ -296,9 +297,9 @@ void Form::lose(const QRegion& region)
     // part on the screen itself; the rest of the window keeps what the screen shows.
     eraseLost(region);
     for (Control* c : controls_)
-        if (auto* s = dynamic_cast<Surface*>(c); s && c->widget_ && window_) {
-            const QPoint origin = c->widget_->mapTo(window_, QPoint(0, 0))
-                                  + static_cast<SurfaceWidget*>(c->inputWidget())->surfaceRect().topLeft();
+        if (auto* s = dynamic_cast<Surface*>(c); s && c->currentWidget(FormPass()) && window_) {
+            const auto* area = static_cast<SurfaceWidget*>(c->currentInputWidget(FormPass()));
+            const QPoint origin = c->currentWidget(FormPass())->mapTo(window_, QPoint(0, 0)) + area->surfaceRect().topLeft();
             s->eraseLost(region.translated(-origin));
         }
 }
@@ -321,7 +322,7 @@ std::vector<Control*> Form::tabOrder() const
 void Form::focusFirstControl()
 {
     for (Control* c : tabOrder()) {
-        QWidget* input = c->widget_ ? c->inputWidget() : nullptr;
+        QWidget* input = c->currentInputWidget(FormPass());
         if (input && (input->focusPolicy() & Qt::TabFocus) && input->isEnabled() && input->isVisibleTo(window_)) {
             input->setFocus(Qt::TabFocusReason);
             return;
@@ -372,7 +373,7 @@ void Form::closeRequested()
 void Form::destroyWindow()
 {
     for (Control* c : controls_)
-        c->destroy();
+        c->destroy(FormPass());
     detachSurface();
     if (window_) {
         window_->hide();
@@ -392,7 +393,7 @@ void Form::destroyWindow()
 bool Form::clickDefault()
 {
     for (Control* c : controls_)
-        if (const std::optional<bool> clicked = c->clickAsDefault())
+        if (const std::optional<bool> clicked = c->defaultClick(FormPass()))
             return *clicked;
     return false;
 }

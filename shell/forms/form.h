@@ -86,6 +86,12 @@ public:
     void closeWindow();
     void terminate();
 
+    // What a control asks of its form (ControlPass): to join the form's controls and leave
+    // them, and to load the form at the control's first touch (false where it cannot load).
+    void registerControl(Control* control, ControlPass);
+    void unregisterControl(Control* control, ControlPass);
+    bool ensureLoaded(ControlPass) { return ensureLoaded(); }
+
 protected:
     // The form row: the client area in twips and the form's design-time properties.
     DesignRow design(int clientWidth, int clientHeight);
@@ -93,7 +99,6 @@ protected:
     bool ensureSurface() override;
 
 private:
-    friend class Control;
     // The form's window (formwindow.h).
     class Window;
     enum class State { Created, Loading, Loaded, Unloaded };
@@ -103,8 +108,6 @@ private:
     void fire(const char* event, const std::function<void()>& handler, const trace::Args& args = {});
     void fireNested(const char* event, const std::function<void()>& handler);
     trace::Site site(const char* event) const { return {&name_, nullptr, -1, event}; }
-    void registerControl(Control* control);
-    void unregisterControl(Control* control);
     // The first touch: loads the form now unless it is loaded; false where it cannot load
     // (while it terminates, or once the program ends).
     bool ensureLoaded();
