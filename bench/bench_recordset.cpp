@@ -43,10 +43,6 @@ const QString kTable = QStringLiteral("ПервыйКурс");
 QString g_file;   // read by the reading benchmarks
 QString g_writes; // changed by add and delete
 
-QString surname(int i) { return bench::studentSurname(i); }
-
-void makeDatabase(const QString& path) { bench::makeStudentsDatabase(path, kRecords); }
-
 const QString kColumns = QStringLiteral("rowid, \"Фамилия\", \"Группа\", \"Предмет\", \"Оценка\"");
 const QString kSelect = QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM \"ПервыйКурс\" ");
 const QString kSearch = kSelect + QStringLiteral("WHERE \"Фамилия\" = ? ORDER BY rowid LIMIT 1");
@@ -55,8 +51,16 @@ const QString kInsert = QStringLiteral("INSERT INTO \"ПервыйКурс\" (\"
 const QString kLast = QStringLiteral("SELECT rowid FROM \"ПервыйКурс\" ORDER BY rowid DESC LIMIT 1");
 const QString kDelete = QStringLiteral("DELETE FROM \"ПервыйКурс\" WHERE rowid = ?");
 
+// The record each add writes, field by field.
+const QString kFields[] = {QStringLiteral("Фамилия"), QStringLiteral("Группа"), QStringLiteral("Предмет"), QStringLiteral("Оценка")};
+const QString kNew[] = {QStringLiteral("Новиков"), QStringLiteral("ИВТ-12"), QStringLiteral("Физика"), QStringLiteral("5")};
+
 // A bookmark spread over the table, the same sequence on each side.
 qint64 spread(int i) { return 1 + (qint64(i) * 7919) % kRecords; }
+
+// The surname a search looks for: one that is there, at a record spread over the table, or one
+// that is not.
+QString searched(bool hit, int i) { return hit ? bench::studentSurname(int(spread(i)) - 1) : QStringLiteral("Нет такой"); }
 
 // --- the record set ---------------------------------------------------------------------
 
@@ -91,7 +95,7 @@ void searchRecordset(benchmark::State& state, bool hit)
     shell::Recordset rs(g_file, kTable);
     int i = 0;
     for (auto _ : state) {
-        const QString name = hit ? surname(int(spread(i++)) - 1) : QStringLiteral("Нет такой");
+        const QString name = searched(hit, i++);
         rs.findFirst(QStringLiteral("[Фамилия] = ") + shell::criteriaText(name));
         if (rs.noMatch() == hit)
             state.SkipWithError("wrong search result");
@@ -103,10 +107,8 @@ void addRecordset(benchmark::State& state)
     shell::Recordset rs(g_writes, kTable);
     for (auto _ : state) {
         rs.addNew();
-        rs.setValue(QStringLiteral("Фамилия"), QStringLiteral("Новиков"));
-        rs.setValue(QStringLiteral("Группа"), QStringLiteral("ИВТ-12"));
-        rs.setValue(QStringLiteral("Предмет"), QStringLiteral("Физика"));
-        rs.setValue(QStringLiteral("Оценка"), QStringLiteral("5"));
+        for (int f = 0; f < 4; ++f)
+            rs.setValue(kFields[f], kNew[f]);
         rs.update();
     }
 }
@@ -139,6 +141,22 @@ struct Connection {
         return q;
     }
     QString name;
+};
+
+// Each write in a transaction of its own, as the record set makes it.
+struct QueryTransactions {
+    explicit QueryTransactions(const Connection& c)
+        : begin(c.prepared(QStringLiteral("BEGIN IMMEDIATE"))), commit(c.prepared(QStringLiteral("COMMIT")))
+    {
+    }
+    template <class Write>
+    void operator()(Write&& write)
+    {
+        begin.exec();
+        write();
+        commit.exec();
+    }
+    QSqlQuery begin, commit;
 };
 
 // The record's values as the record set keeps them.
@@ -190,7 +208,7 @@ void searchQuery(benchmark::State& state, bool hit)
         QSqlQuery q = c.prepared(kSearch);
         int i = 0;
         for (auto _ : state) {
-            q.bindValue(0, hit ? surname(int(spread(i++)) - 1) : QStringLiteral("Нет такой"));
+            q.bindValue(0, searched(hit, i++));
             q.exec();
             if (q.next() != hit)
                 state.SkipWithError("wrong search result");
@@ -205,20 +223,16 @@ void addQuery(benchmark::State& state)
 {
     Connection c(g_writes);
     {
-        QSqlQuery begin = c.prepared(QStringLiteral("BEGIN IMMEDIATE"));
-        QSqlQuery commit = c.prepared(QStringLiteral("COMMIT"));
+        QueryTransactions inTransaction(c);
         QSqlQuery q = c.prepared(kInsert);
-        for (auto _ : state) {
-            begin.exec();
-            q.bindValue(0, QStringLiteral("Новиков"));
-            q.bindValue(1, QStringLiteral("ИВТ-12"));
-            q.bindValue(2, QStringLiteral("Физика"));
-            q.bindValue(3, QStringLiteral("5"));
-            q.exec();
-            benchmark::DoNotOptimize(q.lastInsertId());
-            q.finish();
-            commit.exec();
-        }
+        for (auto _ : state)
+            inTransaction([&] {
+                for (int f = 0; f < 4; ++f)
+                    q.bindValue(f, kNew[f]);
+                q.exec();
+                benchmark::DoNotOptimize(q.lastInsertId());
+                q.finish();
+            });
     }
 }
 
@@ -226,8 +240,7 @@ void deleteQuery(benchmark::State& state)
 {
     Connection c(g_writes);
     {
-        QSqlQuery begin = c.prepared(QStringLiteral("BEGIN IMMEDIATE"));
-        QSqlQuery commit = c.prepared(QStringLiteral("COMMIT"));
+        QueryTransactions inTransaction(c);
         QSqlQuery last = c.prepared(kLast);
         QSqlQuery q = c.prepared(kDelete);
         for (auto _ : state) {
@@ -235,11 +248,11 @@ void deleteQuery(benchmark::State& state)
             last.next();
             const qint64 key = last.value(0).toLongLong();
             last.finish();
-            begin.exec();
-            q.bindValue(0, key);
-            q.exec();
-            q.finish();
-            commit.exec();
+            inTransaction([&] {
+                q.bindValue(0, key);
+                q.exec();
+                q.finish();
+            });
         }
     }
 }
@@ -312,7 +325,7 @@ void searchSqlite(benchmark::State& state, bool hit)
     Statement search(c.db, kSearch);
     int i = 0;
     for (auto _ : state) {
-        bindText(search.stmt, 1, hit ? surname(int(spread(i++)) - 1) : QStringLiteral("Нет такой"));
+        bindText(search.stmt, 1, searched(hit, i++));
         const bool found = sqlite3_step(search.stmt) == SQLITE_ROW;
         if (found != hit)
             state.SkipWithError("wrong search result");
@@ -328,39 +341,47 @@ void run(sqlite3_stmt* s)
     sqlite3_reset(s);
 }
 
+// Each write in a transaction of its own, as the record set makes it.
+struct SqliteTransactions {
+    explicit SqliteTransactions(sqlite3* db) : begin(db, QStringLiteral("BEGIN IMMEDIATE")), commit(db, QStringLiteral("COMMIT")) {}
+    template <class Write>
+    void operator()(Write&& write)
+    {
+        run(begin.stmt);
+        write();
+        run(commit.stmt);
+    }
+    Statement begin, commit;
+};
+
 void addSqlite(benchmark::State& state)
 {
     Sqlite c(g_writes);
-    Statement begin(c.db, QStringLiteral("BEGIN IMMEDIATE"));
-    Statement commit(c.db, QStringLiteral("COMMIT"));
+    SqliteTransactions inTransaction(c.db);
     Statement insert(c.db, kInsert);
-    for (auto _ : state) {
-        run(begin.stmt);
-        bindText(insert.stmt, 1, QStringLiteral("Новиков"));
-        bindText(insert.stmt, 2, QStringLiteral("ИВТ-12"));
-        bindText(insert.stmt, 3, QStringLiteral("Физика"));
-        bindText(insert.stmt, 4, QStringLiteral("5"));
-        run(insert.stmt);
-        benchmark::DoNotOptimize(sqlite3_last_insert_rowid(c.db));
-        run(commit.stmt);
-    }
+    for (auto _ : state)
+        inTransaction([&] {
+            for (int f = 0; f < 4; ++f)
+                bindText(insert.stmt, f + 1, kNew[f]);
+            run(insert.stmt);
+            benchmark::DoNotOptimize(sqlite3_last_insert_rowid(c.db));
+        });
 }
 
 void deleteSqlite(benchmark::State& state)
 {
     Sqlite c(g_writes);
-    Statement begin(c.db, QStringLiteral("BEGIN IMMEDIATE"));
-    Statement commit(c.db, QStringLiteral("COMMIT"));
+    SqliteTransactions inTransaction(c.db);
     Statement last(c.db, kLast);
     Statement remove(c.db, kDelete);
     for (auto _ : state) {
         sqlite3_step(last.stmt);
         const sqlite3_int64 key = sqlite3_column_int64(last.stmt, 0);
         sqlite3_reset(last.stmt);
-        run(begin.stmt);
-        sqlite3_bind_int64(remove.stmt, 1, key);
-        run(remove.stmt);
-        run(commit.stmt);
+        inTransaction([&] {
+            sqlite3_bind_int64(remove.stmt, 1, key);
+            run(remove.stmt);
+        });
     }
 }
 
@@ -374,7 +395,7 @@ int main(int argc, char** argv)
         return 1;
     g_file = dir.filePath(QStringLiteral("students.db"));
     g_writes = dir.filePath(QStringLiteral("writes.db"));
-    makeDatabase(g_file);
+    bench::makeStudentsDatabase(g_file, kRecords);
     QFile::copy(g_file, g_writes);
 
     struct Case {

@@ -34,6 +34,14 @@ std::optional<e2e::Window> windowTitled(const e2e::Display& display, const std::
     return std::nullopt;
 }
 
+// The window titled `title` once one appears within timeoutMs; none if none did.
+std::optional<e2e::Window> waitForTitled(const e2e::Display& display, const std::string& title, int timeoutMs)
+{
+    std::optional<e2e::Window> window;
+    e2e::waitUntil([&] { return (window = windowTitled(display, title)).has_value(); }, timeoutMs);
+    return window;
+}
+
 } // namespace
 
 TEST(GalleryOnScreen, EnterStartsTheChosenProgramAndTheLauncherStays)
@@ -47,9 +55,8 @@ TEST(GalleryOnScreen, EnterStartsTheChosenProgramAndTheLauncherStays)
     w.key("Down");
     w.key("Up");
     w.key("Return");
-    std::optional<e2e::Window> started;
-    ASSERT_TRUE(e2e::waitUntil([&] { return (started = windowTitled(display, "Form1")).has_value(); }, 30000))
-        << "pressme's window did not appear";
+    const std::optional<e2e::Window> started = waitForTitled(display, "Form1", 30000);
+    ASSERT_TRUE(started) << "pressme's window did not appear";
     EXPECT_TRUE(w.visible());
     // It runs in the user's home folder, not in the suite's.
     const std::string pid = display.run({"xdotool", "getwindowpid", std::to_string(started->id())});
@@ -95,8 +102,8 @@ std::string savedLog(const e2e::Display& display, e2e::Window& launcher, const s
 {
     std::filesystem::remove(path);
     launcher.key("ctrl+s");
-    std::optional<e2e::Window> dialog;
-    if (!e2e::waitUntil([&] { return (dialog = windowTitled(display, "Сохранить журнал событий")).has_value(); }, 10000))
+    const std::optional<e2e::Window> dialog = waitForTitled(display, "Сохранить журнал событий", 10000);
+    if (!dialog)
         throw e2e::Error("the dialog to save the log did not appear");
     dialog->key("ctrl+a");
     dialog->type(path.string());
@@ -110,12 +117,7 @@ std::string savedLog(const e2e::Display& display, e2e::Window& launcher, const s
 // How many pixels of the launcher's window have the colour of a marked handler's lines.
 int markedPixels(const e2e::Window& launcher)
 {
-    const QImage shot = launcher.screenshot();
-    int n = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            n += (shot.pixel(x, y) & 0xffffff) == 0xfff0a0;
-    return n;
+    return e2e::pixelCount(launcher.screenshot(), qRgb(0xff, 0xf0, 0xa0));
 }
 
 // Chooses the first entry of one event in the log from the keyboard: the filter (Ctrl+E, then
@@ -137,11 +139,11 @@ TEST(GalleryWorkbench, ThePressmeLogShowsTheClickAfterTheUnansweredLoadAndMarksI
     e2e::App app(display, "gallery");
     e2e::Window launcher = app.waitForWindow("Учебные программы");
     launcher.key("Return"); // pressme, the first program
-    std::optional<e2e::Window> form;
-    ASSERT_TRUE(e2e::waitUntil([&] { return (form = windowTitled(display, "Form1")).has_value(); }, 30000));
+    const std::optional<e2e::Window> form = waitForTitled(display, "Form1", 30000);
+    ASSERT_TRUE(form);
     form->click(70, 48); // «Нажми меня»
-    std::optional<e2e::Window> box;
-    ASSERT_TRUE(e2e::waitUntil([&] { return (box = windowTitled(display, "pressme")).has_value(); }, 10000));
+    const std::optional<e2e::Window> box = waitForTitled(display, "pressme", 10000);
+    ASSERT_TRUE(box);
     box->key("Return");
     ASSERT_TRUE(e2e::waitUntil([&] { return !windowTitled(display, "pressme"); }, 10000));
 
@@ -168,8 +170,8 @@ TEST(GalleryWorkbench, ATimersTicksAreFoldedAndTheirHandlerMarked)
     e2e::Window launcher = app.waitForWindow("Учебные программы");
     launcher.type("dancert");
     launcher.key("Return");
-    std::optional<e2e::Window> form;
-    ASSERT_TRUE(e2e::waitUntil([&] { return (form = windowTitled(display, "Танцуюший C++")).has_value(); }, 30000));
+    const std::optional<e2e::Window> form = waitForTitled(display, "Танцуюший C++", 30000);
+    ASSERT_TRUE(form);
     std::string log;
     // The 42 ms timer has ticked a few times: one entry counts them.
     ASSERT_TRUE(e2e::waitUntil([&] {

@@ -84,8 +84,11 @@ protected:
             p.restore();
         }
         if (border) {
-            p.setPen(Qt::black);
-            p.drawRect(rect().adjusted(0, 0, -1, -1));
+            // The line's middle half a pixel in from the edge, its corners square: on a screen
+            // of two device pixels to a pixel it covers the edge's pixels whole, and none of
+            // the picture's.
+            p.setPen(QPen(Qt::black, border, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
         }
         if (hasFocus()) {
             QPen dots(Qt::black, 1, Qt::DotLine);
@@ -249,14 +252,17 @@ void OLE::render(bool raising)
     const QString mode = w->mode == 1 ? QStringLiteral("stretch")
                          : w->mode == 3 ? QStringLiteral("zoom")
                                         : QStringLiteral("natural");
+    // At its natural size the item keeps its size in twips on every screen: it is rendered at
+    // as many device pixels to the inch as the screen has.
+    const QString ppi = QString::number(qRound(1440.0 / twipsPerPixel() * ratio));
     const LinkItem& item = link_->item;
     QStringList fields;
     if (item.isRange)
         fields = {QStringLiteral("range"), link_->document, item.sheet, item.a1(),
-                  QString::number(size.width()), QString::number(size.height()), mode};
+                  QString::number(size.width()), QString::number(size.height()), mode, ppi};
     else
         fields = {QStringLiteral("chart"), link_->document, item.sheet,
-                  QString::number(size.width()), QString::number(size.height()), mode};
+                  QString::number(size.width()), QString::number(size.height()), mode, ppi};
     const FileSignature before = FileSignature::of(link_->document);
     if (raising) {
         if (!showAnswer(link_->session->request(fields), ratio))

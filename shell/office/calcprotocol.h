@@ -7,15 +7,18 @@
 //   start [<connect timeout, ms>]            -> ok <office's pid> <its folder>
 //   pi                                       -> ok <value>
 //   quit                                     -> ok          (the office is gone afterwards)
-//   range <file> <sheet> <A1> <w> <h> <mode> -> ok <png> <w> <h>
-//   chart <file> <sheet> <w> <h> <mode>      -> ok <png> <w> <h>
-//       the range, or the sheet's chart, rendered as PNG: with mode "stretch" at exactly
-//       w x h pixels, with "zoom" at the largest size within w x h that keeps the item's
-//       proportions, with "natural" at its own size at 96 pixels per inch
+//   range <file> <sheet> <A1> <w> <h> <mode> [<ppi>] -> ok <png> <w> <h>
+//   chart <file> <sheet> <w> <h> <mode> [<ppi>]      -> ok <png> <w> <h>
+//       the range, or the sheet's chart, rendered as PNG at the size fitItem() gives: with
+//       mode "stretch" at exactly w x h pixels, with "zoom" at the largest size within w x h
+//       that keeps the item's proportions, with "natural" at its own size at ppi pixels per
+//       inch (96 where the request names none)
 // A failure answers: err <nooffice|nofile|noitem|call> <message>
 //
 // Plain C++: the helper links no Qt.
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +41,20 @@ inline constexpr char kCall[] = "call";
 
 // The office's own connect timeout where the start request names none.
 inline constexpr int kConnectTimeoutMs = 30000;
+// The pixels per inch of an item's natural size where the request names none.
+inline constexpr int kNaturalPpi = 96;
+
+// The pixel size an item of width x height is rendered at for a request of *w x *h pixels in
+// the mode (see range and chart above); the item's size is in units of which unitsPerInch
+// make an inch. An item without a size is rendered at the size asked for.
+inline void fitItem(std::string_view mode, double width, double height, double unitsPerInch, double ppi, int* w, int* h)
+{
+    if (width <= 0 || height <= 0 || mode == "stretch")
+        return;
+    const double scale = mode == "natural" ? ppi / unitsPerInch : std::min(*w / width, *h / height);
+    *w = std::max(1, int(std::lround(width * scale)));
+    *h = std::max(1, int(std::lround(height * scale)));
+}
 
 inline std::string encodeField(std::string_view field)
 {

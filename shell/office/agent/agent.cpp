@@ -92,19 +92,12 @@ int toInt(const std::string& s, long most = 20000, const char* what = "size")
     return int(v);
 }
 
-// The pixel size to render an item of the given size (1/100 mm) at, for the mode.
-void fit(const std::string& mode, const awt::Size& size, int* w, int* h)
+// The pixel size to render an item of the given size (1/100 mm) at, for the mode and the
+// pixel density the request names, if it names one (the field after the mode).
+void fit(const std::vector<std::string>& f, size_t modeField, const awt::Size& size, int* w, int* h)
 {
-    if (size.Width <= 0 || size.Height <= 0 || mode == "stretch")
-        return;
-    if (mode == "natural") {
-        *w = std::max(1, int(std::lround(size.Width * 96.0 / 2540.0)));
-        *h = std::max(1, int(std::lround(size.Height * 96.0 / 2540.0)));
-        return;
-    }
-    const double scale = std::min(double(*w) / size.Width, double(*h) / size.Height);
-    *w = std::max(1, int(std::lround(size.Width * scale)));
-    *h = std::max(1, int(std::lround(size.Height * scale)));
+    const int ppi = f.size() > modeField + 1 ? toInt(f[modeField + 1], 9600, "pixel density") : protocol::kNaturalPpi;
+    protocol::fitItem(f[modeField], size.Width, size.Height, 2540.0, ppi, w, h);
 }
 
 // The documents loaded so far, each with the file's identity when it was loaded: a file
@@ -216,8 +209,8 @@ std::string nextPng()
 
 std::vector<std::string> renderRange(const std::vector<std::string>& f)
 {
-    if (f.size() != 7)
-        throw Error(Failure::Call, "range takes six fields");
+    if (f.size() != 7 && f.size() != 8)
+        throw Error(Failure::Call, "range takes six or seven fields");
     auto doc = document(f[1]);
     auto sheet = sheetOf(doc, f[2]);
     uno::Reference<table::XCellRange> range;
@@ -230,7 +223,7 @@ std::vector<std::string> renderRange(const std::vector<std::string>& f)
     int w = toInt(f[4]), h = toInt(f[5]);
     awt::Size size;
     uno::Reference<beans::XPropertySet>(range, uno::UNO_QUERY_THROW)->getPropertyValue("Size") >>= size;
-    fit(f[6], size, &w, &h);
+    fit(f, 6, size, &w, &h);
     uno::Reference<frame::XModel> model(doc, uno::UNO_QUERY_THROW);
     uno::Reference<view::XSelectionSupplier> sel(model->getCurrentController(), uno::UNO_QUERY_THROW);
     sel->select(uno::Any(range));
@@ -247,8 +240,8 @@ std::vector<std::string> renderRange(const std::vector<std::string>& f)
 
 std::vector<std::string> renderChart(const std::vector<std::string>& f)
 {
-    if (f.size() != 6)
-        throw Error(Failure::Call, "chart takes five fields");
+    if (f.size() != 6 && f.size() != 7)
+        throw Error(Failure::Call, "chart takes five or six fields");
     auto doc = document(f[1]);
     auto sheet = sheetOf(doc, f[2]);
     int w = toInt(f[3]), h = toInt(f[4]);
@@ -262,7 +255,7 @@ std::vector<std::string> renderChart(const std::vector<std::string>& f)
     }
     if (!chart.is())
         throw Error(Failure::NoItem, "на листе «" + f[2] + "» нет диаграммы");
-    fit(f[5], chart->getSize(), &w, &h);
+    fit(f, 5, chart->getSize(), &w, &h);
     auto factory = g_office.context()->getServiceManager();
     uno::Reference<document::XExporter> exporter(
         factory->createInstanceWithContext("com.sun.star.drawing.GraphicExportFilter", g_office.context()),

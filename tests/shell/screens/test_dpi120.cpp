@@ -1,6 +1,7 @@
 // The shell on a screen of 120 dots per inch, 12 twips to a pixel: twips, fonts and pictures
 // follow the screen.
 
+#include "olesheet.h"
 #include "sheet.h"
 
 #include <testing/programrun.h>
@@ -75,4 +76,17 @@ TEST(Dpi120, PicturesKeepTheirPixels)
     EXPECT_FLOAT_EQ(f.Picture1.height(), 30 * 12);
     // Inside the line that marks the box's focus.
     EXPECT_EQ(shown(f.Picture1).copy(1, 1, 38, 28), picture.copy(1, 1, 38, 28));
+}
+
+// The container's picture keeps its size in twips: at its natural size the item is its inch by
+// half an inch, 120 x 60 pixels here, and a zoomed or stretched one fits the container's
+// 150 x 90 pixels (148 x 88 inside the border) as at 96 dots per inch.
+TEST(Dpi120, TheOlePictureHasItsSizeInTwips)
+{
+    screens::expectOlePictures({
+        {"clip", 0, QRect(1, 1, 120, 60)},
+        {"stretch", 1, QRect(1, 1, 148, 88)},
+        {"autosize", 2, QRect(1, 1, 120, 60), QSizeF((120 + 2) * 12, (60 + 2) * 12)},
+        {"zoom", 3, QRect(1, 8, 148, 74)},
+    }, 1);
 }

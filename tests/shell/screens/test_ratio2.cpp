@@ -1,6 +1,7 @@
 // The shell on a screen with two device pixels to each pixel: twips count pixels as at 96 dots per inch, and what a surface holds is
 // shown with each of its pixels as a block of two by two, sharp, pictures included.
 
+#include "olesheet.h"
 #include "sheet.h"
 
 #include <testing/programrun.h>
@@ -75,4 +76,18 @@ TEST(Ratio2, TheScreenShowsEveryPixelOfTheSurfaceAsASharpBlock)
             EXPECT_EQ(screen.pixel(2 * (100 + 39) + d, 2 * (40 + y)) & 0xFFFFFF, mark);
             EXPECT_EQ(screen.pixel(2 * (100 + 38) + d, 2 * (40 + y)) & 0xFFFFFF, screens::pattern().pixel(38, y) & 0xFFFFFF);
         }
+}
+
+// The container's picture is rendered at the screen's device pixels and shown sharp, at its
+// size in twips: at its natural size the item is its inch by half an inch, 96 x 48 pixels here,
+// and a zoomed or stretched one fits the container's 120 x 72 pixels (118 x 70 inside the
+// border) as at one device pixel a pixel.
+TEST(Ratio2, TheOlePictureIsSharpAtItsSizeInTwips)
+{
+    screens::expectOlePictures({
+        {"clip", 0, QRect(1, 1, 96, 48)},
+        {"stretch", 1, QRect(1, 1, 118, 70)},
+        {"autosize", 2, QRect(1, 1, 96, 48), QSizeF((96 + 2) * 15, (48 + 2) * 15)},
+        {"zoom", 3, QRect(1, 6, 118, 59)},
+    }, 2);
 }
