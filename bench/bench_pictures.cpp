@@ -141,7 +141,7 @@ void copyScanLines(benchmark::State& state)
 
 void mosaicShell(benchmark::State& state, bool traced)
 {
-    const bench::TraceReader trace(traced);
+    const bench::TraceReader trace(traced, state);
     shell::Program program("mosaic");
     mosaic::Form1* form = nullptr;
     program.start([&] {
@@ -188,7 +188,7 @@ void mosaicQt(benchmark::State& state)
 
 void tickShell(benchmark::State& state, bool traced, bool draw = true)
 {
-    const bench::TraceReader trace(traced);
+    const bench::TraceReader trace(traced, state);
     shell::Program program("dancertimer");
     dancertimer::Form1* form = nullptr;
     program.start([&] {
@@ -233,7 +233,7 @@ void tickQt(benchmark::State& state)
 
 void frameShell(benchmark::State& state, bool traced)
 {
-    const bench::TraceReader trace(traced);
+    const bench::TraceReader trace(traced, state);
     shell::Program program("dancerloop");
     dancerloop::Form1* form = nullptr;
     program.start([&] {
@@ -335,7 +335,7 @@ int main(int argc, char** argv)
         for (const auto& [shellName, qtName] : pairs) {
             double s, q;
             if (bench::Timings::pair(*kind, shellName, qtName, s, q))
-                std::printf("%-8s %-22s shell %10.1f us, %-22s %10.1f us: shell rate %.2f, time %.2fx\n",
+                std::printf("%-8s %-22s shell %10.2f us, %-22s %10.2f us: shell rate %.2f, time %.2fx\n",
                             kind == &timings.median ? "median" : "fastest", shellName, s, qtName, q, q / s, s / q);
         }
     return 0;

@@ -146,7 +146,7 @@ void linesaverQt(benchmark::State& state)
 
 void ringsaverShell(benchmark::State& state, bool traced)
 {
-    const bench::TraceReader trace(traced);
+    const bench::TraceReader trace(traced, state);
     shell::Program program("bench");
     Screen* form = nullptr;
     program.start([&] {

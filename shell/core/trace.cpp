@@ -65,8 +65,12 @@ struct Running {
 // What the queue holds at most: about a thousand lines. A power of two, so that a position in
 // the ring is the count of bytes modulo its size.
 constexpr std::size_t queueSize = 64 * 1024;
-// How long the writer lets lines gather after it was woken.
+// How long the writer lets lines gather after it was woken; a queue half full is written at
+// once, so that a fast burst is not dropped for the waiting.
 constexpr auto gathering = std::chrono::milliseconds(5);
+constexpr std::size_t pressing = queueSize / 2;
+// How often a writer with nothing to write looks at the queue again (see writeLoop).
+constexpr auto idleLook = std::chrono::milliseconds(50);
 // How long the end of the program waits for a slow reader to take the last lines.
 constexpr auto lastWait = std::chrono::milliseconds(250);
 // The places whose names are kept made (a program has a few dozen).
@@ -78,8 +82,8 @@ constexpr std::size_t namesKept = 64;
 // and moves `tail` on as the reader takes the bytes, so that queueing a line takes no lock, no
 // allocation and no system call. A line that does not fit is dropped and counted. The writer
 // sleeps while the ring is empty and is woken once for a burst: the first line after it fell
-// asleep wakes it, it lets the lines gather for a moment and writes them in one go, waiting for
-// the reader as long as it needs.
+// asleep wakes it, it lets the lines gather for a moment (until the ring is half full) and
+// writes them in one go, waiting for the reader as long as it needs.
 struct Channel {
     int fd = -1;
     bool socket = false;
@@ -104,9 +108,8 @@ struct Channel {
     std::string line;
     std::string droppedLine;
 
-    // Sequentially consistent: the writer's look at the queue after it set `asleep` pairs with
-    // the frame's look at `asleep` after it moved the head.
     bool queued() const { return tail.load() != head.load(); }
+    std::uint64_t used() const { return head.load() - tail.load(); }
 };
 
 Channel& channel()
@@ -176,14 +179,16 @@ void writeLoop(Channel& c)
     for (;;) {
         {
             std::unique_lock<std::mutex> held(c.lock);
-            // The flag is set before the queue is looked at, and the frame looks at the flag
-            // after its line is in: one of the two sees the other (see wakeWriter).
+            // The frame looks at the flag after its line is in, without a fence (which would
+            // cost a line more than all the rest of it): a line queued at the moment the writer
+            // falls asleep may miss it, and is written when the writer looks again.
             c.asleep = true;
-            c.wake.wait(held, [&] { return c.queued() || c.closing.load(); });
+            while (!c.queued() && !c.closing)
+                c.wake.wait_for(held, idleLook);
             c.asleep = false;
             // A burst of events goes out as one write.
             if (!c.closing)
-                c.wake.wait_for(held, gathering, [&] { return c.closing.load(); });
+                c.wake.wait_for(held, gathering, [&] { return c.closing.load() || c.used() >= pressing; });
         }
         const Wrote wrote = writeQueued(c);
         if (wrote == Wrote::Gone)
@@ -198,11 +203,11 @@ void writeLoop(Channel& c)
     }
 }
 
-// The first line after the writer fell asleep wakes it; the lines after it, until it sleeps
-// again, only move the head.
-void wakeWriter(Channel& c)
+// The first line after the writer fell asleep wakes it, and the line that fills the ring half
+// ends its gathering; the lines between only move the head.
+void wakeWriter(Channel& c, bool halfFull)
 {
-    if (!c.asleep.exchange(false))
+    if (!halfFull && !(c.asleep.load(std::memory_order_relaxed) && c.asleep.exchange(false)))
         return;
     // Once the lock is ours the writer waits (or has seen the line): the notice reaches it.
     { const std::lock_guard<std::mutex> held(c.lock); }
@@ -427,8 +432,10 @@ void send(const std::string& line)
         detail::on = false;
         return;
     }
-    std::uint64_t at = c.head.load(std::memory_order_relaxed);
-    const std::uint64_t room = queueSize - (at - c.tail.load(std::memory_order_acquire));
+    const std::uint64_t from = c.head.load(std::memory_order_relaxed);
+    const std::uint64_t written = c.tail.load(std::memory_order_acquire);
+    const std::uint64_t room = queueSize - (from - written);
+    std::uint64_t at = from;
     // While the queue is full, a line is counted without making the Dropped step.
     if (line.size() > room) {
         ++c.dropped;
@@ -445,8 +452,8 @@ void send(const std::string& line)
         c.dropped = 0;
     }
     enqueue(c, at, line);
-    c.head.store(at);
-    wakeWriter(c);
+    c.head.store(at, std::memory_order_release);
+    wakeWriter(c, from - written < pressing && at - written >= pressing);
 }
 
 bool openSocket(Channel& c, const QByteArray& path)
@@ -515,6 +522,9 @@ bool flush(int milliseconds)
     if (!c.writer.joinable())
         return true;
     std::unique_lock<std::mutex> held(c.lock);
+    // A writer that missed the last lines as it fell asleep is woken now.
+    if (c.queued())
+        c.wake.notify_one();
     const bool written = c.written.wait_for(held, std::chrono::milliseconds(milliseconds),
                                             [&] { return !c.queued() || c.gone.load(); });
     if (c.gone)
