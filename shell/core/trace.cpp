@@ -95,6 +95,7 @@ struct Channel {
     std::condition_variable wake; // the writer: lines or the end
     std::condition_variable written; // flush: the writer has written some
     std::atomic<bool> closing{false};
+    Clock::time_point closeBy; // set before closing: when the last lines are given up
     std::atomic<bool> gone{false}; // the reader has gone: the trace ends
     std::thread writer;
 
@@ -147,7 +148,7 @@ Wrote writeQueued(Channel& c)
             return Wrote::Gone;
         int wait = 100;
         if (!deadline && c.closing)
-            deadline = Clock::now() + lastWait;
+            deadline = c.closeBy;
         if (deadline) {
             const auto now = Clock::now();
             if (now >= *deadline)
@@ -214,12 +215,26 @@ void wakeWriter(Channel& c, bool halfFull)
     c.wake.notify_one();
 }
 
+void send(const std::string& line);
+
 void closeChannel()
 {
     Channel& c = channel();
     if (c.writer.joinable()) {
+        const Clock::time_point closeBy = Clock::now() + lastWait;
+        // The lines dropped since the last that fitted are counted by a last Dropped step, once
+        // the reader has made room for it.
+        if (c.dropped > 0) {
+            {
+                std::unique_lock<std::mutex> held(c.lock);
+                c.wake.notify_one();
+                c.written.wait_until(held, closeBy, [&] { return c.gone || c.used() + 256 <= queueSize; });
+            }
+            send({});
+        }
         {
             const std::lock_guard<std::mutex> held(c.lock);
+            c.closeBy = closeBy;
             c.closing = true;
         }
         c.wake.notify_all();
@@ -423,7 +438,8 @@ void enqueue(Channel& c, std::uint64_t& at, const std::string& bytes)
 }
 
 // Queues one line for the writer, after the count of lines dropped before it where there
-// were such; a line that does not fit is dropped and counted.
+// were such; a line that does not fit is dropped and counted. An empty line queues the count
+// alone.
 void send(const std::string& line)
 {
     Channel& c = channel();
