@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -30,8 +31,7 @@ public:
             char buffer[65536];
             ssize_t n;
             while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-                for (ssize_t i = 0; i < n; ++i)
-                    lines_ += buffer[i] == '\n';
+                lines_ += std::count(buffer, buffer + n, '\n');
             ::close(fd);
         });
     }
