@@ -20,8 +20,9 @@
 // Run offscreen and on a real display (Xvfb):
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_pictures
 //   xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" build/bench/bench_pictures
-// It prints Google Benchmark's table, then each shell side's rate as a share of raw Qt's,
-// from the medians and from the fastest repetitions.
+// It prints Google Benchmark's table, then each shell side's rate as a share of raw Qt's and
+// each traced side's against the same side with the trace off, from the medians and from the
+// fastest repetitions.
 
 #include "../programs/pictures/dancerloop/Form1.h"
 #include "../programs/pictures/dancertimer/Form1.h"

@@ -9,7 +9,8 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_screensavers
 //   xvfb-run -s "-screen 0 1920x1080x24 -dpi 96" build/bench/bench_screensavers
 // It prints Google Benchmark's table, then the rate of the shell as a share of raw Qt's
-// (medians of the repetitions). Google Benchmark's own flags apply.
+// (medians of the repetitions), and ringsaver's traced step against its step with the trace
+// off (medians and fastest). Google Benchmark's own flags apply.
 
 #include <shell.h>
 #include <units.h>

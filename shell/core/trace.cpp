@@ -73,17 +73,17 @@ constexpr std::size_t pressing = queueSize / 2;
 constexpr auto idleLook = std::chrono::milliseconds(50);
 // How long the end of the program waits for a slow reader to take the last lines.
 constexpr auto lastWait = std::chrono::milliseconds(250);
-// The places whose names are kept made (a program has a few dozen).
+// How many places keep their names made (a program raises its events at a few dozen).
 constexpr std::size_t namesKept = 64;
 
 // The lines go out on a thread of their own, so that a handler never waits for the reader.
 // The queue is a ring of bytes with one producer, the GUI thread, and one consumer, the
 // writer: the frame copies each line in and moves `head` on, the writer writes from the ring
-// and moves `tail` on as the reader takes the bytes, so that queueing a line takes no lock, no
-// allocation and no system call. A line that does not fit is dropped and counted. The writer
-// sleeps while the ring is empty and is woken once for a burst: the first line after it fell
-// asleep wakes it, it lets the lines gather for a moment (until the ring is half full) and
-// writes them in one go, waiting for the reader as long as it needs.
+// and moves `tail` on as the reader takes the bytes, so that queueing a line takes no lock,
+// no fence, no allocation and no system call. A line that does not fit is dropped and
+// counted. The writer sleeps while the ring is empty and is woken once for a burst: the first
+// line after it fell asleep wakes it, it lets the lines gather for a moment (until the ring
+// is half full) and writes them in one go, waiting for the reader as long as it needs.
 struct Channel {
     int fd = -1;
     bool socket = false;
