@@ -11,6 +11,8 @@
 //   dance_tick     dancertimer's Timer handler: one frame file loaded, stretched over the
 //                  box and flushed to the screen, against the same load, draw and repaint of
 //                  the box in raw Qt.
+//   tick_event     the tick's event with a handler that does nothing: what the frame itself
+//                  spends on an event, and with the trace on what its two lines add.
 //   dance_frame    one frame of dancerloop's loop: a stretched frame painted straight onto the
 //                  box and flushed at once, against raw Qt repainting just the box, and raw
 //                  Qt repainting the whole window (what a frame must not cost).
@@ -18,8 +20,9 @@
 // Run offscreen and on a real display (Xvfb):
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_pictures
 //   xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" build/bench/bench_pictures
-// It prints Google Benchmark's table, then each shell side's rate as a share of raw Qt's,
-// from the medians and from the fastest repetitions.
+// It prints Google Benchmark's table, then each shell side's rate as a share of raw Qt's and
+// each traced side's against the same side with the trace off, from the medians and from the
+// fastest repetitions.
 
 #include "../programs/pictures/dancerloop/Form1.h"
 #include "../programs/pictures/dancertimer/Form1.h"
@@ -139,7 +142,7 @@ void copyScanLines(benchmark::State& state)
 
 void mosaicShell(benchmark::State& state, bool traced)
 {
-    const bench::TraceReader trace(traced);
+    const bench::TraceReader trace(traced, state);
     shell::Program program("mosaic");
     mosaic::Form1* form = nullptr;
     program.start([&] {
@@ -184,9 +187,9 @@ void mosaicQt(benchmark::State& state)
 
 // ---------------------------------------------------------------- dance_tick
 
-void tickShell(benchmark::State& state, bool traced)
+void tickShell(benchmark::State& state, bool traced, bool draw = true)
 {
-    const bench::TraceReader trace(traced);
+    const bench::TraceReader trace(traced, state);
     shell::Program program("dancertimer");
     dancertimer::Form1* form = nullptr;
     program.start([&] {
@@ -197,7 +200,10 @@ void tickShell(benchmark::State& state, bool traced)
     shell::DoEvents();
     const shell::trace::Site tick{&form->name(), &form->Timer1.name(), -1, "Timer"};
     for (auto _ : state) {
-        program.dispatchEvent(tick, [&] { form->Timer1_Timer(); }, QStringLiteral("Timer1_Timer"));
+        program.dispatchEvent(tick, [&] {
+            if (draw)
+                form->Timer1_Timer();
+        }, QStringLiteral("Timer1_Timer"));
         QCoreApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations());
@@ -228,7 +234,7 @@ void tickQt(benchmark::State& state)
 
 void frameShell(benchmark::State& state, bool traced)
 {
-    const bench::TraceReader trace(traced);
+    const bench::TraceReader trace(traced, state);
     shell::Program program("dancerloop");
     dancerloop::Form1* form = nullptr;
     program.start([&] {
@@ -294,7 +300,7 @@ int main(int argc, char** argv)
     }
 
     const auto add = [](const char* name, auto fn) {
-        return benchmark::RegisterBenchmark(name, fn)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5);
+        return benchmark::RegisterBenchmark(name, fn)->UseRealTime()->Unit(benchmark::kMicrosecond);
     };
     add("picture_copy/shell", copyShell);
     add("picture_copy/qt", copyQt);
@@ -305,12 +311,16 @@ int main(int argc, char** argv)
     add("dance_tick/shell", [](benchmark::State& s) { tickShell(s, false); });
     add("dance_tick/shell_traced", [](benchmark::State& s) { tickShell(s, true); });
     add("dance_tick/qt", tickQt);
+    add("tick_event/shell", [](benchmark::State& s) { tickShell(s, false, false); });
+    add("tick_event/shell_traced", [](benchmark::State& s) { tickShell(s, true, false); });
     add("dance_frame/shell", [](benchmark::State& s) { frameShell(s, false); });
     add("dance_frame/shell_traced", [](benchmark::State& s) { frameShell(s, true); });
     add("dance_frame/qt_box", [](benchmark::State& s) { frameQt(s, false); });
     add("dance_frame/qt_window", [](benchmark::State& s) { frameQt(s, true); });
     bench::Timings timings;
-    bench::runBenchmarks(argc, argv, timings);
+    // Five repetitions, the runs of all sides interleaved, so that a busy machine slows each
+    // pair alike (--benchmark_repetitions=N given to the program wins).
+    bench::runBenchmarks(argc, argv, timings, {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
 
     std::printf("\nplatform %s\n", qPrintable(QGuiApplication::platformName()));
     const std::pair<const char*, const char*> pairs[] = {
@@ -320,13 +330,13 @@ int main(int argc, char** argv)
         {"dance_frame/shell", "dance_frame/qt_window"},
         // The event trace on (a live reader) against off.
         {"mosaic_10/shell_traced", "mosaic_10/shell"}, {"dance_tick/shell_traced", "dance_tick/shell"},
-        {"dance_frame/shell_traced", "dance_frame/shell"},
+        {"dance_frame/shell_traced", "dance_frame/shell"}, {"tick_event/shell_traced", "tick_event/shell"},
     };
     for (const auto* kind : {&timings.median, &timings.fastest})
         for (const auto& [shellName, qtName] : pairs) {
             double s, q;
             if (bench::Timings::pair(*kind, shellName, qtName, s, q))
-                std::printf("%-8s %-22s shell %10.1f us, %-22s %10.1f us: shell rate %.2f, time %.2fx\n",
+                std::printf("%-8s %-22s shell %10.2f us, %-22s %10.2f us: shell rate %.2f, time %.2fx\n",
                             kind == &timings.median ? "median" : "fastest", shellName, s, qtName, q, q / s, s / q);
         }
     return 0;

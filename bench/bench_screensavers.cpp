@@ -9,7 +9,8 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_screensavers
 //   xvfb-run -s "-screen 0 1920x1080x24 -dpi 96" build/bench/bench_screensavers
 // It prints Google Benchmark's table, then the rate of the shell as a share of raw Qt's
-// (medians of the repetitions). Google Benchmark's own flags apply.
+// (medians of the repetitions), and ringsaver's traced step against its step with the trace
+// off (medians and fastest). Google Benchmark's own flags apply.
 
 #include <shell.h>
 #include <units.h>
@@ -146,7 +147,7 @@ void linesaverQt(benchmark::State& state)
 
 void ringsaverShell(benchmark::State& state, bool traced)
 {
-    const bench::TraceReader trace(traced);
+    const bench::TraceReader trace(traced, state);
     shell::Program program("bench");
     Screen* form = nullptr;
     program.start([&] {
@@ -218,9 +219,9 @@ int main(int argc, char** argv)
         {"ringsaver_step/qt", ringsaverQt},
     };
     for (const auto& [name, fn] : loops)
-        benchmark::RegisterBenchmark(name, fn)->UseRealTime()->Unit(benchmark::kMicrosecond)->Iterations(1000)->Repetitions(6);
+        benchmark::RegisterBenchmark(name, fn)->UseRealTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
     bench::Timings timings;
-    bench::runBenchmarks(argc, argv, timings, {"--benchmark_enable_random_interleaving=true"});
+    bench::runBenchmarks(argc, argv, timings, {"--benchmark_repetitions=6", "--benchmark_enable_random_interleaving=true"});
 
     std::printf("\nplatform %s, %d x %d\n", qPrintable(QGuiApplication::platformName()), W, H);
     for (const char* loop : {"linesaver_pass", "ringsaver_step"}) {
@@ -230,8 +231,11 @@ int main(int argc, char** argv)
             std::printf("%-15s shell %8.1f us, raw Qt %8.1f us: shell rate %.2f of raw Qt's\n", loop, s, q, q / s);
     }
     // Each step's DoEvents written to the event trace, read live, against the trace off.
-    double on, off;
-    if (bench::Timings::pair(timings.median, "ringsaver_step/shell_traced", "ringsaver_step/shell", on, off))
-        std::printf("ringsaver_step  traced %8.1f us, off %8.1f us: traced rate %.2f of off's\n", on, off, off / on);
+    for (const auto* kind : {&timings.median, &timings.fastest}) {
+        double on, off;
+        if (bench::Timings::pair(*kind, "ringsaver_step/shell_traced", "ringsaver_step/shell", on, off))
+            std::printf("ringsaver_step  traced %8.1f us, off %8.1f us (%s): traced rate %.2f of off's, time %.2fx\n", on,
+                        off, kind == &timings.median ? "medians" : "fastest", off / on, on / off);
+    }
     return 0;
 }

@@ -2,11 +2,17 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <csignal>
 #include <cstdlib>
@@ -30,45 +36,81 @@ bool on = false;
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Times are counted from the moment the program's code was loaded, before its first event.
-const std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::now();
+const Clock::time_point programStart = Clock::now();
 
-// Milliseconds with three decimals ("12.345").
-void appendMilliseconds(QByteArray& out, std::chrono::steady_clock::time_point from)
-{
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - from).count();
-    char fraction[5] = {'.', char('0' + us / 100 % 10), char('0' + us / 10 % 10), char('0' + us % 10), 0};
-    out += QByteArray::number(qint64(us / 1000));
-    out += fraction;
-}
-
-struct Running {
+// The names of one place events are raised at, made into the line's fields once: a timer's
+// ticks or the mouse moving over a control write them again and again.
+struct Names {
+    // What the site named, to know it again.
     QString form;
+    QString control;
+    int index = -1;
+    std::string event;
+    // The handler an event here runs (Command1_Click), and the fields of its lines.
     QString handler;
-    // The fields from the form to the handler, the same on the event and the return line.
-    QByteArray names;
-    std::chrono::steady_clock::time_point start;
-    QByteArray result;
+    std::string formField; // the form's name, "-" for none
+    std::string fields; // form, control, index and event, each followed by its tab
+    std::string handlerField; // the handler and its tab
 };
 
-// The lines go out on a thread of their own, so that a handler never waits for the reader:
-// the frame appends each line to a queue of bounded size (a line that does not fit is
-// dropped and counted), and the writer takes what has gathered a moment after it was woken
-// and writes it in one go, waiting for the reader as long as it needs.
+struct Running {
+    const Names* names;
+    Clock::time_point start;
+    std::string result; // the return line's own args, each followed by a space
+};
+
+// What the queue holds at most: about a thousand lines. A power of two, so that a position in
+// the ring is the count of bytes modulo its size.
+constexpr std::size_t queueSize = 64 * 1024;
+// How long the writer lets lines gather after it was woken; a queue half full is written at
+// once, so that a fast burst is not dropped for the waiting.
+constexpr auto gathering = std::chrono::milliseconds(5);
+constexpr std::size_t pressing = queueSize / 2;
+// How often a writer with nothing to write looks at the queue again (see writeLoop).
+constexpr auto idleLook = std::chrono::milliseconds(50);
+// How long the end of the program waits for a slow reader to take the last lines.
+constexpr auto lastWait = std::chrono::milliseconds(250);
+// How many places keep their names made (a program raises its events at a few dozen).
+constexpr std::size_t namesKept = 64;
+
+// The lines go out on a thread of their own, so that a handler never waits for the reader.
+// The queue is a ring of bytes with one producer, the GUI thread, and one consumer, the
+// writer: the frame copies each line in and moves `head` on, the writer writes from the ring
+// and moves `tail` on as the reader takes the bytes, so that queueing a line takes no lock,
+// no fence, no allocation and no system call. A line that does not fit is dropped and
+// counted. The writer sleeps while the ring is empty and is woken once for a burst: the first
+// line after it fell asleep wakes it, it lets the lines gather for a moment (until the ring
+// is half full) and writes them in one go, waiting for the reader as long as it needs.
 struct Channel {
     int fd = -1;
     bool socket = false;
+    std::unique_ptr<char[]> ring; // made when a channel first opens
+    std::atomic<std::uint64_t> head{0}; // bytes queued so far (the GUI thread moves it)
+    std::atomic<std::uint64_t> tail{0}; // bytes written so far (the writer moves it)
+    std::atomic<bool> asleep{false}; // the writer waits for lines and must be woken
     std::mutex lock;
-    std::condition_variable wake;
-    QByteArray queue; // under lock
-    long long dropped = 0; // under lock
-    bool woken = false; // under lock: the writer was told there is work
-    bool writing = false; // under lock: the writer holds lines taken from the queue
+    std::condition_variable wake; // the writer: lines or the end
+    std::condition_variable written; // flush: the writer has written some
     std::atomic<bool> closing{false};
+    Clock::time_point closeBy; // set before closing: when the last lines are given up
     std::atomic<bool> gone{false}; // the reader has gone: the trace ends
     std::thread writer;
-    // The handlers running, innermost last (GUI thread only).
+
+    // The rest is the GUI thread's own.
+    long long dropped = 0;
+    // The handlers running, innermost last.
     std::vector<Running> calls;
+    // The names made so far, the most recently used first.
+    std::vector<std::unique_ptr<Names>> names;
+    // The line being made: its room is kept from line to line.
+    std::string line;
+    std::string droppedLine;
+
+    bool queued() const { return tail.load() != head.load(); }
+    std::uint64_t used() const { return head.load() - tail.load(); }
 };
 
 Channel& channel()
@@ -79,30 +121,25 @@ Channel& channel()
     return *c;
 }
 
-// What the queue holds at most: about a thousand lines.
-constexpr qsizetype queueLimit = 64 * 1024;
-// How long the writer lets lines gather after it was woken.
-constexpr auto gathering = std::chrono::milliseconds(5);
-// How long the end of the program waits for a slow reader to take the last lines.
-constexpr auto lastWait = std::chrono::milliseconds(250);
-
 enum class Wrote { All, Gone, TimedOut };
 
-// Writes all the bytes, waiting for room while the reader is slow, until the deadline where
-// there is one. A socket is sent to with MSG_NOSIGNAL; a pipe's SIGPIPE is held back on the
-// writer's thread (see writeLoop), so that the program's own handling of the signal stays as
-// it is.
-Wrote writeAll(const Channel& c, const QByteArray& bytes)
+// Writes what is queued now, giving its room back to the queue as the reader takes it, waiting
+// for room while the reader is slow, until the deadline where there is one. A socket is sent to
+// with MSG_NOSIGNAL; a pipe's SIGPIPE is held back on the writer's thread (see writeLoop), so
+// that the program's own handling of the signal stays as it is.
+Wrote writeQueued(Channel& c)
 {
-    std::optional<std::chrono::steady_clock::time_point> deadline;
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = c.socket ? ::send(c.fd, data, size_t(left), MSG_NOSIGNAL | MSG_DONTWAIT)
-                                   : ::write(c.fd, data, size_t(left));
+    std::optional<Clock::time_point> deadline;
+    const std::uint64_t end = c.head.load(std::memory_order_acquire);
+    std::uint64_t from = c.tail.load(std::memory_order_relaxed);
+    while (from < end) {
+        const std::size_t at = from % queueSize;
+        const std::size_t size = std::min<std::uint64_t>(end - from, queueSize - at);
+        const char* data = c.ring.get() + at;
+        const ssize_t n = c.socket ? ::send(c.fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT) : ::write(c.fd, data, size);
         if (n > 0) {
-            data += n;
-            left -= n;
+            from += std::uint64_t(n);
+            c.tail.store(from, std::memory_order_release);
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -111,9 +148,9 @@ Wrote writeAll(const Channel& c, const QByteArray& bytes)
             return Wrote::Gone;
         int wait = 100;
         if (!deadline && c.closing)
-            deadline = std::chrono::steady_clock::now() + lastWait;
+            deadline = c.closeBy;
         if (deadline) {
-            const auto now = std::chrono::steady_clock::now();
+            const auto now = Clock::now();
             if (now >= *deadline)
                 return Wrote::TimedOut;
             wait = int(std::chrono::ceil<std::chrono::milliseconds>(*deadline - now).count());
@@ -125,6 +162,13 @@ Wrote writeAll(const Channel& c, const QByteArray& bytes)
     return Wrote::All;
 }
 
+// Tells a flush that waits that the writer has got on.
+void tellWritten(Channel& c)
+{
+    { const std::lock_guard<std::mutex> held(c.lock); }
+    c.written.notify_all();
+}
+
 void writeLoop(Channel& c)
 {
     // SIGPIPE from a write into a pipe whose reader has gone is raised on this thread, where
@@ -133,41 +177,64 @@ void writeLoop(Channel& c)
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-    std::unique_lock<std::mutex> held(c.lock);
     for (;;) {
-        c.wake.wait(held, [&] { return !c.queue.isEmpty() || c.closing.load(); });
-        // A burst of events goes out as one write.
-        if (!c.closing)
-            c.wake.wait_for(held, gathering, [&] { return c.closing.load(); });
-        const QByteArray lines = std::exchange(c.queue, {});
-        c.woken = false;
-        if (lines.isEmpty())
-            break;
-        c.writing = true;
-        held.unlock();
-        const Wrote wrote = writeAll(c, lines);
-        held.lock();
-        c.writing = false;
-        c.wake.notify_all();
+        {
+            std::unique_lock<std::mutex> held(c.lock);
+            // The frame looks at the flag after its line is in, without a fence (which would
+            // cost a line more than all the rest of it): a line queued at the moment the writer
+            // falls asleep may miss it, and is written when the writer looks again.
+            c.asleep = true;
+            while (!c.queued() && !c.closing)
+                c.wake.wait_for(held, idleLook);
+            c.asleep = false;
+            // A burst of events goes out as one write.
+            if (!c.closing)
+                c.wake.wait_for(held, gathering, [&] { return c.closing.load() || c.used() >= pressing; });
+        }
+        const Wrote wrote = writeQueued(c);
         if (wrote == Wrote::Gone)
             c.gone = true;
-        if (wrote != Wrote::All)
+        tellWritten(c);
+        if (wrote != Wrote::All || (c.closing && !c.queued()))
             break;
     }
-    c.queue.clear();
-    c.wake.notify_all();
     // Take away a SIGPIPE the writes raised, so that it is never delivered to the program.
     const timespec none{};
     while (sigtimedwait(&pipeSignal, nullptr, &none) > 0) {
     }
 }
 
+// The first line after the writer fell asleep wakes it, and the line that fills the ring half
+// ends its gathering; the lines between only move the head.
+void wakeWriter(Channel& c, bool halfFull)
+{
+    if (!halfFull && !(c.asleep.load(std::memory_order_relaxed) && c.asleep.exchange(false)))
+        return;
+    // Once the lock is ours the writer waits (or has seen the line): the notice reaches it.
+    { const std::lock_guard<std::mutex> held(c.lock); }
+    c.wake.notify_one();
+}
+
+void send(const std::string& line);
+
 void closeChannel()
 {
     Channel& c = channel();
     if (c.writer.joinable()) {
+        const Clock::time_point closeBy = Clock::now() + lastWait;
+        // The lines dropped since the last that fitted are counted by a last Dropped step, once
+        // the reader has made room for it.
+        if (c.dropped > 0) {
+            {
+                std::unique_lock<std::mutex> held(c.lock);
+                c.wake.notify_one();
+                c.written.wait_until(held, closeBy, [&] { return c.gone || c.used() + 256 <= queueSize; });
+            }
+            send({});
+        }
         {
             const std::lock_guard<std::mutex> held(c.lock);
+            c.closeBy = closeBy;
             c.closing = true;
         }
         c.wake.notify_all();
@@ -176,16 +243,65 @@ void closeChannel()
     if (c.fd >= 0)
         ::close(c.fd);
     c.fd = -1;
-    c.queue.clear();
+    c.head = 0;
+    c.tail = 0;
+    c.asleep = false;
     c.dropped = 0;
-    c.woken = false;
-    c.writing = false;
     c.closing = false;
     c.gone = false;
     detail::on = false;
 }
 
-void appendEncoded(QByteArray& out, const QString& value)
+// ---- making a line: appended to a buffer whose room is kept, numbers by std::to_chars
+
+void appendInteger(std::string& out, long long value)
+{
+    char digits[24];
+    const auto made = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, made.ptr);
+}
+
+// Milliseconds with three decimals ("12.345").
+void appendMilliseconds(std::string& out, Clock::duration elapsed)
+{
+    const long long us = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+    appendInteger(out, us / 1000);
+    const char fraction[4] = {'.', char('0' + us / 100 % 10), char('0' + us / 10 % 10), char('0' + us % 10)};
+    out.append(fraction, sizeof fraction);
+}
+
+// A coordinate with at most three decimals, rounded half away from zero, without trailing
+// zeros ("840", "12.5", "-0.25"). A float times 1000 is exact in a double, so the rounding is
+// the exact value's.
+void appendNumber(std::string& out, float value)
+{
+    const double thousandths = std::round(double(value) * 1000);
+    if (!std::isfinite(thousandths) || std::fabs(thousandths) >= 1e15) {
+        QByteArray text = QByteArray::number(double(value), 'f', 3);
+        while (text.endsWith('0'))
+            text.chop(1);
+        if (text.endsWith('.'))
+            text.chop(1);
+        out.append(text.constData(), size_t(text.size()));
+        return;
+    }
+    long long t = static_cast<long long>(thousandths);
+    if (t < 0) {
+        out += '-';
+        t = -t;
+    }
+    appendInteger(out, t / 1000);
+    int fraction = int(t % 1000);
+    if (fraction == 0)
+        return;
+    char decimals[4] = {'.', char('0' + fraction / 100), char('0' + fraction / 10 % 10), char('0' + fraction % 10)};
+    std::size_t length = sizeof decimals;
+    while (decimals[length - 1] == '0')
+        --length;
+    out.append(decimals, length);
+}
+
+void appendEncoded(std::string& out, const QString& value)
 {
     for (const char ch : value.toUtf8()) {
         switch (ch) {
@@ -199,71 +315,98 @@ void appendEncoded(QByteArray& out, const QString& value)
     }
 }
 
-QByteArray number(double value)
-{
-    QByteArray text = QByteArray::number(value, 'f', 3);
-    while (text.endsWith('0'))
-        text.chop(1);
-    if (text.endsWith('.'))
-        text.chop(1);
-    return text == "-0" ? QByteArray("0") : text;
-}
-
-void appendArgs(QByteArray& out, const Args& args)
+void appendArgs(std::string& out, const Args& args)
 {
     switch (args.kind) {
     case Args::Kind::Mouse:
-        out += "Button=" + QByteArray::number(args.first) + " Shift=" + QByteArray::number(args.shift) + " X="
-               + number(double(args.x)) + " Y=" + number(double(args.y));
+        out += "Button=";
+        appendInteger(out, args.first);
+        out += " Shift=";
+        appendInteger(out, args.shift);
+        out += " X=";
+        appendNumber(out, args.x);
+        out += " Y=";
+        appendNumber(out, args.y);
         break;
     case Args::Kind::Key:
-        out += "KeyCode=" + QByteArray::number(args.first) + " Shift=" + QByteArray::number(args.shift);
+        out += "KeyCode=";
+        appendInteger(out, args.first);
+        out += " Shift=";
+        appendInteger(out, args.shift);
         break;
     case Args::Kind::None: break;
     }
 }
 
-void appendName(QByteArray& out, const QString& name)
+std::string nameField(const QString* name)
 {
-    out += name.isEmpty() ? QByteArray("-") : name.toUtf8();
+    return !name || name->isEmpty() ? std::string("-") : name->toStdString();
 }
 
-// The fields form, control, index, name and handler, each followed by its tab.
-QByteArray names(const QString* form, const QString* control, int index, const char* name, const QString& handler)
+// A site names none where its pointer is null or its name empty.
+bool sameName(const QString& kept, const QString* name)
 {
-    QByteArray fields;
-    fields.reserve(64);
-    appendName(fields, form ? *form : QString());
-    fields += '\t';
-    appendName(fields, control ? *control : QString());
-    fields += '\t';
-    fields += index >= 0 ? QByteArray::number(index) : QByteArray("-");
-    fields += '\t';
-    fields += name;
-    fields += '\t';
-    appendName(fields, handler);
-    fields += '\t';
-    return fields;
+    return name ? kept == *name : kept.isEmpty();
 }
 
-// A line up to its args: the time, the depth, the kind and the names.
-QByteArray lineStart(const char* kind, const QByteArray& names)
+bool sameSite(const Names& names, const Site& site)
 {
-    QByteArray line;
-    line.reserve(128);
-    appendMilliseconds(line, programStart);
+    return names.index == site.index && names.event == site.event && sameName(names.control, site.control)
+           && sameName(names.form, site.form);
+}
+
+// The names of the site, made on its first event.
+const Names& namesOf(const Site& site)
+{
+    Channel& c = channel();
+    const auto found = std::find_if(c.names.begin(), c.names.end(), [&](const auto& n) { return sameSite(*n, site); });
+    if (found != c.names.end()) {
+        std::rotate(c.names.begin(), found, found + 1);
+        return *c.names.front();
+    }
+    // Too many kept: the least recently used that no running handler's lines still need goes.
+    if (c.names.size() >= namesKept) {
+        const auto unused = std::find_if(c.names.rbegin(), c.names.rend(), [&](const auto& n) {
+            return std::none_of(c.calls.begin(), c.calls.end(), [&](const Running& r) { return r.names == n.get(); });
+        });
+        if (unused != c.names.rend())
+            c.names.erase(std::next(unused).base());
+    }
+    auto made = std::make_unique<Names>();
+    made->form = site.form ? *site.form : QString();
+    made->control = site.control ? *site.control : QString();
+    made->index = site.index;
+    made->event = site.event;
+    made->handler = handlerName(site.control, site.event);
+    made->formField = nameField(site.form);
+    made->fields = made->formField + '\t' + nameField(site.control) + '\t'
+                   + (site.index >= 0 ? std::to_string(site.index) : std::string("-")) + '\t' + made->event + '\t';
+    made->handlerField = made->handler.toStdString() + '\t';
+    c.names.insert(c.names.begin(), std::move(made));
+    return *c.names.front();
+}
+
+// A line up to its names: the time, the depth and the kind, each followed by its tab.
+std::string& lineStart(std::string& line, Clock::time_point now, const char* kind)
+{
+    line.clear();
+    appendMilliseconds(line, now - programStart);
     line += '\t';
-    line += QByteArray::number(qsizetype(channel().calls.size()));
+    appendInteger(line, static_cast<long long>(channel().calls.size()));
     line += '\t';
     line += kind;
     line += '\t';
-    line += names;
     return line;
 }
 
-QByteArray stepLine(const QString& form, const char* name, StepArgs args)
+// A step's line, args and all; the form's field is "-" where there is none.
+void makeStep(std::string& line, const std::string& formField, const char* name, StepArgs args)
 {
-    QByteArray line = lineStart("step", names(&form, nullptr, -1, name, {}));
+    lineStart(line, Clock::now(), "step");
+    line += formField;
+    line += "\t-\t-\t";
+    line += name;
+    line += "\t-\t";
     bool first = true;
     for (const auto& [key, value] : args) {
         if (!first)
@@ -273,12 +416,31 @@ QByteArray stepLine(const QString& form, const char* name, StepArgs args)
         line += '=';
         appendEncoded(line, value);
     }
-    return line + '\n';
+    line += '\n';
+}
+
+// The form field of the innermost running handler, "-" where none runs.
+const std::string& runningForm()
+{
+    static const std::string none("-");
+    const Channel& c = channel();
+    return c.calls.empty() ? none : c.calls.back().names->formField;
+}
+
+// Copies bytes into the ring at the head (the room is there).
+void enqueue(Channel& c, std::uint64_t& at, const std::string& bytes)
+{
+    const std::size_t offset = at % queueSize;
+    const std::size_t first = std::min(bytes.size(), queueSize - offset);
+    std::memcpy(c.ring.get() + offset, bytes.data(), first);
+    std::memcpy(c.ring.get(), bytes.data() + first, bytes.size() - first);
+    at += bytes.size();
 }
 
 // Queues one line for the writer, after the count of lines dropped before it where there
-// were such; a line that does not fit is dropped and counted.
-void send(const QByteArray& line)
+// were such; a line that does not fit is dropped and counted. An empty line queues the count
+// alone.
+void send(const std::string& line)
 {
     Channel& c = channel();
     if (c.gone) {
@@ -286,30 +448,28 @@ void send(const QByteArray& line)
         detail::on = false;
         return;
     }
-    bool wake = false;
-    {
-        const std::lock_guard<std::mutex> held(c.lock);
-        // While the queue is full, a line is counted without making the Dropped step.
-        if (c.queue.size() + line.size() > queueLimit) {
-            ++c.dropped;
-            return;
-        }
-        QByteArray dropped;
-        if (c.dropped > 0) {
-            const QString form = c.calls.empty() ? QString() : c.calls.back().form;
-            dropped = stepLine(form, "Dropped", {{"n", QString::number(c.dropped)}});
-        }
-        if (c.queue.size() + dropped.size() + line.size() > queueLimit) {
-            ++c.dropped;
-            return;
-        }
-        c.queue += dropped;
-        c.queue += line;
-        c.dropped = 0;
-        wake = !std::exchange(c.woken, true);
+    const std::uint64_t from = c.head.load(std::memory_order_relaxed);
+    const std::uint64_t written = c.tail.load(std::memory_order_acquire);
+    const std::uint64_t room = queueSize - (from - written);
+    std::uint64_t at = from;
+    // While the queue is full, a line is counted without making the Dropped step.
+    if (line.size() > room) {
+        ++c.dropped;
+        return;
     }
-    if (wake)
-        c.wake.notify_one();
+    if (c.dropped > 0) {
+        std::string& dropped = c.droppedLine;
+        makeStep(dropped, runningForm(), "Dropped", {{"n", QString::number(c.dropped)}});
+        if (dropped.size() + line.size() > room) {
+            ++c.dropped;
+            return;
+        }
+        enqueue(c, at, dropped);
+        c.dropped = 0;
+    }
+    enqueue(c, at, line);
+    c.head.store(at, std::memory_order_release);
+    wakeWriter(c, from - written < pressing && at - written >= pressing);
 }
 
 bool openSocket(Channel& c, const QByteArray& path)
@@ -364,9 +524,12 @@ void open(const QString& program)
                                                     : false;
     if (!opened)
         return;
+    if (!c.ring)
+        c.ring.reset(new char[queueSize]);
     detail::on = true;
     c.writer = std::thread([&c] { writeLoop(c); });
-    send("formsuite-trace\t1\t" + program.toUtf8() + '\t' + QByteArray::number(qint64(::getpid())) + '\n');
+    c.line = "formsuite-trace\t1\t" + program.toStdString() + '\t' + std::to_string(::getpid()) + '\n';
+    send(c.line);
 }
 
 bool flush(int milliseconds)
@@ -375,8 +538,11 @@ bool flush(int milliseconds)
     if (!c.writer.joinable())
         return true;
     std::unique_lock<std::mutex> held(c.lock);
-    const bool written = c.wake.wait_for(held, std::chrono::milliseconds(milliseconds),
-                                         [&] { return (c.queue.isEmpty() && !c.writing) || c.gone.load(); });
+    // A writer that missed the last lines as it fell asleep is woken now.
+    if (c.queued())
+        c.wake.notify_one();
+    const bool written = c.written.wait_for(held, std::chrono::milliseconds(milliseconds),
+                                            [&] { return !c.queued() || c.gone.load(); });
     if (c.gone)
         detail::on = false;
     return written && !c.gone;
@@ -385,7 +551,9 @@ bool flush(int milliseconds)
 void close()
 {
     closeChannel();
-    channel().calls.clear();
+    Channel& c = channel();
+    c.calls.clear();
+    c.names.clear();
 }
 
 QString handlerName(const QString* control, const char* event)
@@ -399,28 +567,16 @@ Call::Call(const Site& site, const Args& args)
         return;
     active_ = true;
     Channel& c = channel();
-    // The same event again (a timer's ticks, the mouse moving) reuses its names.
-    static Running last;
-    static QString lastControl;
-    static int lastIndex = -1;
-    static const char* lastEvent = nullptr;
-    const QString& form = site.form ? *site.form : QString();
-    const QString& control = site.control ? *site.control : QString();
-    if (site.event != lastEvent || site.index != lastIndex || control != lastControl || form != last.form
-        || last.names.isEmpty()) {
-        last.form = form;
-        last.handler = handlerName(site.control, site.event);
-        last.names = names(site.form, site.control, site.index, site.event, last.handler);
-        lastControl = control;
-        lastIndex = site.index;
-        lastEvent = site.event;
-    }
-    QByteArray line = lineStart("event", last.names);
+    const Names& names = namesOf(site);
+    // One reading of the clock: the line's time is the handler's start.
+    const Clock::time_point now = Clock::now();
+    std::string& line = lineStart(c.line, now, "event");
+    line += names.fields;
+    line += names.handlerField;
     appendArgs(line, args);
     line += '\n';
     send(line);
-    Running running{last.form, last.handler, last.names, std::chrono::steady_clock::now(), {}};
-    c.calls.push_back(std::move(running));
+    c.calls.push_back({&names, now, {}});
 }
 
 void Call::setResult(const QString& key, const QString& value)
@@ -428,8 +584,8 @@ void Call::setResult(const QString& key, const QString& value)
     Channel& c = channel();
     if (!active_ || c.calls.empty())
         return;
-    QByteArray& result = c.calls.back().result;
-    result = key.toUtf8() + '=';
+    std::string& result = c.calls.back().result;
+    result = key.toStdString() + '=';
     appendEncoded(result, value);
     result += ' ';
 }
@@ -439,21 +595,28 @@ Call::~Call()
     Channel& c = channel();
     if (!active_ || c.calls.empty())
         return;
-    Running running = std::move(c.calls.back());
+    const Running running = std::move(c.calls.back());
     c.calls.pop_back();
     if (!on())
         return;
-    QByteArray line = lineStart("return", running.names);
+    const Clock::time_point now = Clock::now();
+    std::string& line = lineStart(c.line, now, "return");
+    line += running.names->fields;
+    line += running.names->handlerField;
     line += running.result;
     line += "ms=";
-    appendMilliseconds(line, running.start);
+    appendMilliseconds(line, now - running.start);
     line += '\n';
     send(line);
 }
 
 void unansweredLine(const Site& site, const Args& args)
 {
-    QByteArray line = lineStart("unanswered", names(site.form, site.control, site.index, site.event, {}));
+    Channel& c = channel();
+    const Names& names = namesOf(site);
+    std::string& line = lineStart(c.line, Clock::now(), "unanswered");
+    line += names.fields;
+    line += "-\t";
     appendArgs(line, args);
     line += '\n';
     send(line);
@@ -463,14 +626,15 @@ void step(const QString* form, const char* name, StepArgs args)
 {
     if (!on())
         return;
-    const Channel& c = channel();
-    send(stepLine(form ? *form : c.calls.empty() ? QString() : c.calls.back().form, name, args));
+    Channel& c = channel();
+    makeStep(c.line, form ? nameField(form) : runningForm(), name, args);
+    send(c.line);
 }
 
 QString runningHandler()
 {
     const Channel& c = channel();
-    return c.calls.empty() ? QStringLiteral("-") : c.calls.back().handler;
+    return c.calls.empty() ? QStringLiteral("-") : c.calls.back().names->handler;
 }
 
 } // namespace shell::trace

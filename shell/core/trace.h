@@ -5,8 +5,8 @@
 //
 // The channel never holds the program up: the lines are written by a thread of their own from
 // a queue of bounded size, a line that does not fit is dropped and counted (a Dropped step
-// follows once lines fit again), and a reader that has gone ends the trace, not the program
-// (no SIGPIPE).
+// follows once lines fit again, or at the end), and a reader that has gone ends the trace, not
+// the program (no SIGPIPE).
 //
 // Everything here runs on the GUI thread, where the frame raises its events.
 

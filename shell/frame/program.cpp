@@ -128,8 +128,14 @@ void Program::dispatchEvent(const trace::Site& site, const std::function<void()>
 {
     if (!trace::on())
         return dispatch(handler, procedure);
-    // The site names the form's and the control's own names, which live as long as they do.
-    dispatch([site, handler, args] { trace::run(site, args, handler); }, procedure);
+    // Held back, the event runs after this call has returned: with copies of its own. The site
+    // names the form's and the control's own names, which live as long as they do.
+    if (holds_ > 0)
+        return dispatch([site, handler, args] { trace::run(site, args, handler); }, procedure);
+    // Run now, it needs no copies: the reference to the call fits into the function itself,
+    // so that a traced event allocates nothing.
+    const auto traced = [&] { trace::run(site, args, handler); };
+    dispatch(std::cref(traced), procedure);
 }
 
 void Program::dispatchTick(const void* source, const std::function<void()>& handler, const QString& procedure)

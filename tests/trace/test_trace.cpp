@@ -25,9 +25,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -59,6 +61,18 @@ public:
     TracePipe(const TracePipe&) = delete;
     TracePipe& operator=(const TracePipe&) = delete;
 
+    // Reads, on the calling thread, until the program's frame has closed the write end.
+    void readToTheEnd()
+    {
+        for (;;) {
+            pollfd ready{read_, POLLIN, 0};
+            ::poll(&ready, 1, -1);
+            const qsizetype before = received_.size();
+            readAvailable();
+            if (received_.size() == before)
+                return;
+        }
+    }
     // The reader goes away.
     void closeReader()
     {
@@ -362,6 +376,39 @@ TEST(TraceChannel, FullDropsLinesAndThenSaysHowMany)
     }
     EXPECT_GT(dropped, 0);
     EXPECT_EQ(written - 4 + dropped, 5 * (clicks + 1));
+}
+
+// Lines dropped up to the program's end are counted too: the end waits a moment for the reader
+// to make room for the last Dropped step. Every line of the session is written or counted, as
+// many as with a reader that keeps up.
+TEST(TraceChannel, AnEndWhileLinesAreDroppedSaysHowManyLast)
+{
+    constexpr int clicks = 1000;
+    // The records of the session, and how many lines they stand for.
+    const auto session = [](TracePipe& pipe, bool readAsItRuns) {
+        auto run = ProgramRun::startForm<pressme::Form1>("pressme");
+        for (int i = 0; i < clicks; ++i)
+            run->click("Command1");
+        if (readAsItRuns)
+            pipe.lines();
+        // The rest is taken only as the program ends.
+        std::thread reader([&pipe] { pipe.readToTheEnd(); });
+        run.reset();
+        reader.join();
+        const QStringList records = pipe.records();
+        qsizetype lines = 0;
+        for (const QString& record : records)
+            lines += record.startsWith("0 step - - - Dropped - n=") ? record.section(QLatin1Char('='), -1).toInt() : 1;
+        return std::make_pair(records, lines);
+    };
+    TracePipe roomy;
+    const auto kept = session(roomy, true);
+    TracePipe narrow(4096);
+    const auto [records, lines] = session(narrow, false);
+    ASSERT_FALSE(records.isEmpty());
+    EXPECT_TRUE(records.back().startsWith("0 step - - - Dropped - n=")) << records.back().toStdString();
+    EXPECT_EQ(lines, kept.second);
+    EXPECT_GT(kept.second, 5 * clicks);
 }
 
 // A reader that has gone ends the trace, not the program: no SIGPIPE, whose default would end
