@@ -66,7 +66,13 @@ QString FileListBox::pattern()
 void FileListBox::setPattern(const QString& pattern)
 {
     // The same pattern again: the list is as it would be read (Refresh reads it again).
-    if (!live<NameListView>() || pattern == pattern_)
+    if (live<NameListView>() && pattern != pattern_)
+        applyPattern(pattern);
+}
+
+void FileListBox::applyPattern(const QString& pattern)
+{
+    if (!live<NameListView>())
         return;
     const QString saved = pattern_;
     pattern_ = pattern;

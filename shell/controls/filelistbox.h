@@ -24,6 +24,9 @@ public:
     void setPath(const QString& path);
     QString pattern();
     void setPattern(const QString& pattern);
+    // Sets Pattern and reads the folder again in one pass, also where the pattern is the same:
+    // what a filter button does, so that files written meanwhile show too.
+    void applyPattern(const QString& pattern);
     void refresh();
     // The selected file's name alone, without folder; empty with none selected.
     QString fileName();

@@ -178,7 +178,9 @@ void Form::show()
     }
     if (!window_)
         return;
-    w->repaint();
+    // Qt painted the whole window as it handled the exposure; what changed since then is
+    // painted now. Painting it all again would only delay the window's look on the screen.
+    QCoreApplication::sendPostedEvents(w, QEvent::UpdateRequest);
     if (!design_.showInTaskbar.value_or(true))
         skipTaskbar(w, true);
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))

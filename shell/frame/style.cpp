@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QGroupBox>
 #include <QPainter>
 #include <QStyleOption>
 #include <QStyleOptionSlider>
@@ -46,6 +47,56 @@ bool drawWithFocusShown(const QStyleOption* option, Draw draw)
     shown.state |= QStyle::State_KeyboardFocusChange;
     draw(&shown);
     return true;
+}
+
+// The frame of a group box, as Fusion draws it from an image of its own: a soft grey outline
+// with rounded corners, a fainter line inside it and a barely shaded inside. Fusion's image
+// would be read through Qt's image reader, which looks through every installed image plugin
+// first (some 5 ms at a program's first frame); here the same pixels are painted directly.
+const QColor frameOutline(117, 117, 117, 50);
+const QColor frameInnerLine(0, 0, 0, 7);
+const QColor frameInside(0, 0, 0, 3);
+
+// The top-left corner, by row and column from the box's corner; the other corners mirror it.
+// Cells not listed here are the outline's (row or column 0), the inner line's (row or column
+// 1) or the inside's.
+struct CornerCell {
+    int row, column;
+    QColor colour;
+};
+const CornerCell frameCorner[] = {
+    {0, 0, QColor(39, 39, 39, 13)},   {0, 1, QColor(93, 93, 93, 52)},   {0, 2, QColor(108, 108, 108, 52)},
+    {1, 0, QColor(98, 98, 98, 57)},   {2, 0, QColor(108, 108, 108, 52)}, {1, 1, QColor(90, 90, 90, 31)},
+    {1, 2, QColor(0, 0, 0, 10)},      {1, 3, QColor(0, 0, 0, 8)},        {2, 1, QColor(0, 0, 0, 9)},
+    {3, 1, QColor(0, 0, 0, 8)},
+};
+
+void drawGroupBoxFrame(QPainter* painter, const QRect& frame)
+{
+    // The box leaves the frame rectangle's first column and first row empty.
+    const QRect box = frame.adjusted(1, 1, 0, 0);
+    if (box.width() < 8 || box.height() < 8)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->fillRect(box.adjusted(2, 2, -2, -2), frameInside);
+    // Each line's four sides, short of the corners.
+    const auto sides = [painter](const QRect& r, const QColor& colour) {
+        painter->fillRect(QRect(r.left() + 3, r.top(), r.width() - 6, 1), colour);
+        painter->fillRect(QRect(r.left() + 3, r.bottom(), r.width() - 6, 1), colour);
+        painter->fillRect(QRect(r.left(), r.top() + 3, 1, r.height() - 6), colour);
+        painter->fillRect(QRect(r.right(), r.top() + 3, 1, r.height() - 6), colour);
+    };
+    sides(box, frameOutline);
+    sides(box.adjusted(1, 1, -1, -1), frameInnerLine);
+    for (const bool right : {false, true})
+        for (const bool bottom : {false, true})
+            for (const CornerCell& cell : frameCorner) {
+                const int x = right ? box.right() - cell.column : box.left() + cell.column;
+                const int y = bottom ? box.bottom() - cell.row : box.top() + cell.row;
+                painter->fillRect(QRect(x, y, 1, 1), cell.colour);
+            }
+    painter->restore();
 }
 
 } // namespace
@@ -104,6 +155,17 @@ void ShellStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         return;
     if (element == PE_PanelButtonCommand && drawWithFocusShown<QStyleOptionButton>(option, draw))
         return;
+    if (element == PE_FrameGroupBox) {
+        // Below the title, where there is one (or a check box), as Fusion places it.
+        const auto* box = qobject_cast<const QGroupBox*>(widget);
+        const bool titled = !box || box->isCheckable() || !box->title().isEmpty();
+        const int top = (titled ? std::max(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
+                                           option->fontMetrics.height())
+                                : 0)
+                        + 3;
+        drawGroupBoxFrame(painter, option->rect.adjusted(0, top, 0, 0));
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 

@@ -425,6 +425,18 @@ TEST_F(ListControls, TheFileListReadsAgainOnPatternFilterAndRefresh)
     EXPECT_EQ(errorOf([&] { form().File1.list(4); }), 381);
     form().File1.refresh();
     EXPECT_EQ(form().File1.listIndex(), -1);
+
+    // Applying a pattern reads the folder once, also where it is the pattern already.
+    write("four.txt");
+    form().File1.setPattern("*.*");
+    EXPECT_EQ(form().File1.listCount(), 4) << "the same pattern set again reads nothing";
+    const int before = folderReadings();
+    form().File1.applyPattern("*.*");
+    EXPECT_EQ(form().File1.listCount(), 5);
+    form().File1.applyPattern("*.txt");
+    EXPECT_EQ(form().File1.pattern(), "*.txt");
+    EXPECT_EQ(form().File1.listCount(), 3);
+    EXPECT_EQ(folderReadings() - before, 2);
 }
 
 TEST_F(ListControls, ChoosingTheDriveOfAnotherFolderRaisesChange)

@@ -1,7 +1,7 @@
 // What a user sees of the controls: text set by code shows from its start, disabled text is
 // legible, "Sans Serif" is the interface's own face (a narrow one, installed, with Cyrillic),
-// a label past the window's edge keeps its text inside, and the focus shows on every control
-// that takes it.
+// a label past the window's edge keeps its text inside, the focus shows on every control
+// that takes it, and a frame's box is Fusion's.
 
 #include <shell.h>
 #include <style.h>
@@ -11,11 +11,13 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRawFont>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -343,4 +345,37 @@ TEST(LabelPastTheEdge, WrapsItsTextInThePartThatShowsAndUnwrapsWhenTheWindowGrow
     run->window()->resize(label->x() + label->width() + 10, run->window()->height());
     run->settle();
     EXPECT_LE(inkOf(label->grab().toImage()).height(), QFontMetrics(label->font()).height());
+}
+
+// The shell's style paints a frame's box itself, where Fusion reads an image for it: the box
+// looks the same, within two levels of a colour channel, with a title above it and without,
+// and at the title's larger size.
+TEST(FrameBox, LooksAsFusionsOwnWithATitleAndWithout)
+{
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_TRUE(fusion);
+    QFont large = QApplication::font();
+    large.setPointSize(20);
+    for (const auto& [title, font] : {std::pair{QStringLiteral("Масштаб"), QApplication::font()},
+                                      std::pair{QString(), QApplication::font()},
+                                      std::pair{QStringLiteral("Масштаб"), large}}) {
+        QGroupBox box(title);
+        box.setFont(font);
+        box.resize(217, 57);
+        const QImage ours = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        box.setStyle(fusion.get());
+        const QImage theirs = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(ours.size(), theirs.size());
+        int differ = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+                differ += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2
+                          || std::abs(qBlue(a) - qBlue(b)) > 2;
+            }
+        EXPECT_EQ(differ, 0) << "title \"" << title.toStdString() << "\", " << font.pointSize() << " pt";
+        // The box is there at all: its outline is darker than the window round it.
+        const int middle = ours.height() - 10;
+        EXPECT_LT(qGray(ours.pixel(1, middle)), qGray(ours.pixel(0, middle)) - 20);
+    }
 }

@@ -7,6 +7,8 @@
 #include <shell.h>
 #include <testing/programrun.h>
 
+#include <QApplication>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -28,7 +30,48 @@ public:
     }
 };
 
+// Load shows the form with a label on it.
+class ShowsInLoad : public Form {
+public:
+    ShowsInLoad() : Form("Form1")
+    {
+        design(3000, 1500).caption("Form1");
+        Label1.design(120, 120, 1500, 300).caption("Label1");
+        onLoad = [this] { show(); };
+    }
+    Label Label1{*this, "Label1"};
+};
+
+// Counts the paints of the widgets of one name.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QString name) : name_(std::move(name)) {}
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint && watched->objectName() == name_;
+        return false;
+    }
+
+private:
+    QString name_;
+};
+
 } // namespace
+
+// Show paints the window once: Qt paints it whole as it handles the exposure, and painting it
+// all again would only delay its look on the screen.
+TEST(Mapping, ShowPaintsTheWindowOnce)
+{
+    PaintCount paints(QStringLiteral("Label1"));
+    qApp->installEventFilter(&paints);
+    const auto removed = qScopeGuard([&] { qApp->removeEventFilter(&paints); });
+    auto run = ProgramRun::startForm<ShowsInLoad>("mapping");
+    ASSERT_TRUE(run->form<ShowsInLoad>().isVisible());
+    EXPECT_EQ(paints.count, 1);
+}
 
 TEST(Mapping, DrawingAfterShowSurvivesTheMappingButNotALaterRepaint)
 {

@@ -69,11 +69,8 @@ void Form1::Dir1_Change()
 
 void Form1::Command1_Click()
 {
-    // A new pattern reads the folder anew; the same pattern again reads it by Refresh.
-    if (File1.pattern() != Text1.text())
-        File1.setPattern(Text1.text());
-    else
-        File1.refresh();
+    // The pattern as typed, and the folder read again.
+    File1.applyPattern(Text1.text());
 }
 
 void Form1::File1_Click()

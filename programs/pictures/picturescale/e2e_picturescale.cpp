@@ -1,5 +1,6 @@
-// picturescale under Xvfb and openbox: the picture and its full-size copy at start, and the
-// half-size copy once "50%" is clicked.
+// picturescale under Xvfb and openbox: the picture and its full-size copy at start, the
+// half-size copy once "50%" is clicked, and a start that reads no picture through Qt's image
+// plugins.
 #include "harness.h"
 
 TEST(PictureScaleE2E, FiftyPercentShrinksTheCopyToHalfTheSize)
@@ -27,6 +28,27 @@ TEST(PictureScaleE2E, FiftyPercentShrinksTheCopyToHalfTheSize)
     });
     EXPECT_TRUE(halved) << e2e::pixelCount(shot, blue, QRect(70, 90, 60, 64)) << " blue pixels beyond the half-size copy";
 
+    w.close();
+    EXPECT_EQ(app.waitForExit(), 0);
+}
+
+// Qt's image reader looks through every installed image plugin before it reads anything, some
+// 5 ms at a program's first picture: the bitmap and the frame round the option buttons are
+// drawn without it, so picturescale's window reaches its first look without loading one.
+TEST(PictureScaleE2E, TheFirstLookLoadsNoImagePlugin)
+{
+    e2e::Display display;
+    E2E_SKIP_UNLESS_READY(display);
+    e2e::AppOptions options;
+    options.env = {{"QT_DEBUG_PLUGINS", "1"}};
+    e2e::App app(display, "picturescale", options);
+    e2e::Window w = app.waitForWindow("Изменение размера картинки");
+    const QRgb blue = qRgb(0, 0, 192);
+    ASSERT_TRUE(e2e::waitUntil([&] { return e2e::pixelCount(w.screenshot(), blue, QRect(54, 90, 76, 64)) > 200; }))
+        << "no full-size copy at start";
+    const std::string output = app.output();
+    ASSERT_NE(output.find("plugins/platforms"), std::string::npos) << "Qt printed nothing of its plugins";
+    EXPECT_EQ(output.find("/imageformats"), std::string::npos) << output;
     w.close();
     EXPECT_EQ(app.waitForExit(), 0);
 }
