@@ -186,6 +186,7 @@ TEST(Gallery, KeysPassOverTheGroupHeadings)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QTreeWidget* list = w.list();
+    // clang-format off
     const struct {
         Qt::Key key;
         const char* lands;
@@ -201,6 +202,7 @@ TEST(Gallery, KeysPassOverTheGroupHeadings)
         {Qt::Key_PageDown, "Игра в пятнадцать"},
         {Qt::Key_Left, "Игра в пятнадцать"},
     };
+    // clang-format on
     for (const auto& step : steps) {
         QTest::keyClick(list, step.key);
         EXPECT_EQ(current(w), QString::fromUtf8(step.lands)) << QTest::toString(step.key);
@@ -218,6 +220,7 @@ TEST(Gallery, TypingATitlesOrANamesFirstLettersChoosesIt)
     GalleryWindow w(folder.dir.path());
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // clang-format off
     const struct {
         const char* typed;
         const char* chooses;
@@ -228,6 +231,7 @@ TEST(Gallery, TypingATitlesOrANamesFirstLettersChoosesIt)
         {"и", "Игра в пятнадцать"},
         {"ad", "Сумма двух чисел"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         QTest::qWait(QApplication::keyboardInputInterval() + 50); // a new search
         typeText(w.list(), QString::fromUtf8(c.typed));

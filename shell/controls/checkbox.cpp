@@ -107,9 +107,11 @@ void CheckBox::setCaption(const QString& text)
         static_cast<QCheckBox*>(w)->setText(text);
 }
 
+// clang-format off
 Picture CheckBox::picture() { widget(); return picture_; }
 Picture CheckBox::downPicture() { widget(); return downPicture_; }
 Picture CheckBox::disabledPicture() { widget(); return disabledPicture_; }
+// clang-format on
 
 void CheckBox::setPicture(const Picture& p)
 {

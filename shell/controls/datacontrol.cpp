@@ -210,6 +210,7 @@ void DataControl::setCaption(const QString& text)
         bar->caption->setText(text);
 }
 
+// clang-format off
 QString DataControl::connect() { widget(); return connect_; }
 void DataControl::setConnect(const QString& v) { if (widget()) connect_ = v; }
 QString DataControl::databaseName() { widget(); return databaseName_; }
@@ -220,6 +221,7 @@ bool DataControl::exclusive() { widget(); return exclusive_; }
 void DataControl::setExclusive(bool on) { if (widget()) exclusive_ = on; }
 bool DataControl::readOnly() { widget(); return readOnly_; }
 void DataControl::setReadOnly(bool on) { if (widget()) readOnly_ = on; }
+// clang-format on
 
 Recordset& DataControl::recordset()
 {

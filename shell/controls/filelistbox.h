@@ -36,6 +36,7 @@ public:
     int listIndex();
     void setListIndex(int index);
 
+    // clang-format off
     bool archive() { widget(); return filter_.archive; }
     void setArchive(bool on) { setFilter(&FileFilter::archive, on); }
     bool hidden() { widget(); return filter_.hidden; }
@@ -46,6 +47,7 @@ public:
     void setReadOnly(bool on) { setFilter(&FileFilter::readOnly, on); }
     bool system() { widget(); return filter_.system; }
     void setSystem(bool on) { setFilter(&FileFilter::system, on); }
+    // clang-format on
 
     // onClick: the user selected a file, or code set ListIndex.
 

@@ -111,6 +111,7 @@ public:
         return checked(a.value_ / b.value_);
     }
     friend Double operator-(Double a) { return Double(-a.value_); }
+    // clang-format off
     template <Number T>
     friend Double operator+(Double a, T b) { return a + Double(double(b)); }
     template <Number T>
@@ -127,6 +128,7 @@ public:
     friend Double operator*(T a, Double b) { return Double(double(a)) * b; }
     template <Number T>
     friend Double operator/(T a, Double b) { return Double(double(a)) / b; }
+    // clang-format on
     Double& operator+=(Double b) { return *this = *this + b; }
     Double& operator-=(Double b) { return *this = *this - b; }
     Double& operator*=(Double b) { return *this = *this * b; }

@@ -109,10 +109,12 @@ void Control::applyGeometry()
                          std::max(0, twipsToPixels(geometry_.width)), std::max(0, twipsToPixels(geometry_.height)));
 }
 
+// clang-format off
 float Control::left() { widget(); return geometry_.left; }
 float Control::top() { widget(); return geometry_.top; }
 float Control::width() { widget(); return geometry_.width; }
 float Control::height() { widget(); return geometry_.height; }
+// clang-format on
 
 void Control::move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height)
 {

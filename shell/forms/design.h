@@ -85,6 +85,7 @@ struct Design {
 class DesignRow {
 public:
     explicit DesignRow(Design& d) : d_(d) {}
+    // clang-format off
     DesignRow& caption(const QString& v) { d_.caption = v; return *this; }
     DesignRow& text(const QString& v) { d_.text = v; return *this; }
     DesignRow& borderStyle(int v) { d_.borderStyle = v; return *this; }
@@ -115,6 +116,7 @@ public:
     DesignRow& accessibleName(const QString& v) { d_.accessibleName = v; return *this; }
     DesignRow& in(Control& container) { d_.container = &container; return *this; }
     DesignRow& property(const QString& name, const QVariant& v) { d_.extra[name] = v; return *this; }
+    // clang-format on
     // A text box's data control, and a data control's database and table.
     DesignRow& dataSource(const QString& v) { return property(QStringLiteral("DataSource"), v); }
     DesignRow& connect(const QString& v) { return property(QStringLiteral("Connect"), v); }

@@ -67,6 +67,7 @@ void Surface::setScaleMode(int mode)
     scale_.setMode(mode);
 }
 
+// clang-format off
 float Surface::scaleLeft() { ensureSurface(); return float(userScale().left()); }
 float Surface::scaleTop() { ensureSurface(); return float(userScale().top()); }
 float Surface::scaleWidth() { ensureSurface(); return float(userScale().width()); }
@@ -77,6 +78,7 @@ void Surface::setScaleLeft(float v) { setUserScale(v, scaleTop(), scaleWidth(), 
 void Surface::setScaleTop(float v) { setUserScale(scaleLeft(), v, scaleWidth(), scaleHeight()); }
 void Surface::setScaleWidth(float v) { setUserScale(scaleLeft(), scaleTop(), v, scaleHeight()); }
 void Surface::setScaleHeight(float v) { setUserScale(scaleLeft(), scaleTop(), scaleWidth(), v); }
+// clang-format on
 
 void Surface::setUserScale(double left, double top, double width, double height)
 {
@@ -85,10 +87,12 @@ void Surface::setUserScale(double left, double top, double width, double height)
         raise(ErrorCode::InvalidCall);
 }
 
+// clang-format off
 float Surface::currentX() { ensureSurface(); return float(currentX_); }
 float Surface::currentY() { ensureSurface(); return float(currentY_); }
 void Surface::setCurrentX(float v) { if (ensureSurface()) currentX_ = v; }
 void Surface::setCurrentY(float v) { if (ensureSurface()) currentY_ = v; }
+// clang-format on
 
 // ---------------------------------------------------------------- pen, colours, font
 
@@ -97,9 +101,11 @@ Colour Surface::defaultBackColor() const
     return fromQColor(QApplication::palette().color(QPalette::Window));
 }
 
+// clang-format off
 Colour Surface::foreColor() { ensureSurface(); return foreColor_; }
 void Surface::setForeColor(Colour c) { if (ensureSurface()) foreColor_ = c; }
 Colour Surface::backColor() { ensureSurface(); return backColor_.value_or(defaultBackColor()); }
+// clang-format on
 
 void Surface::setBackColor(Colour c)
 {
@@ -131,11 +137,13 @@ void Surface::setDrawMode(int mode)
         drawMode_ = mode;
 }
 
+// clang-format off
 std::optional<QFont> Surface::readFont() { ensureSurface(); return font_; }
 void Surface::changeFont(const std::function<void(QFont&)>& change) { if (ensureSurface()) change(font_); }
 bool Surface::fontTransparent() { ensureSurface(); return fontTransparent_; }
 void Surface::setFontTransparent(bool on) { if (ensureSurface()) fontTransparent_ = on; }
 bool Surface::autoRedraw() { ensureSurface(); return autoRedraw_; }
+// clang-format on
 
 void Surface::setAutoRedraw(bool on)
 {

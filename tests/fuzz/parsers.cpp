@@ -283,10 +283,12 @@ const char16_t* const kSheets[] = {
     u"\U0001F600", u"'Лист\n1'", u"Лист\t", u"[1]", u"'x:y'", u"a'b", u"'''a'''",
 };
 const char16_t* const kParts[] = {u"R", u"r", u"C", u"c", u":", u"!", u"'", u" ", u"-", u"+", u"[", u"]", u"A"};
+// clang-format off
 const char* const kNumbers[] = {
     "0", "1", "2", "26", "27", "1023", "1024", "1025", "1048575", "1048576", "1048577", "2147483647",
     "2147483648", "4294967297", "99999999999999999999", "01", "00000000000000000001",
 };
+// clang-format on
 
 QString madeItem(const uint8_t* data, size_t size)
 {

@@ -15,6 +15,7 @@ struct Target {
     Entry entry;
 };
 
+// clang-format off
 const Target targets[] = {
     {"numbertext", fuzz::numberText},
     {"picturefile", fuzz::pictureFile},
@@ -23,6 +24,7 @@ const Target targets[] = {
     {"criteria", fuzz::criteria},
     {"linkitem", fuzz::linkItem},
 };
+// clang-format on
 
 int runFolder(const QString& folder, Entry entry)
 {

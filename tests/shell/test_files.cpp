@@ -211,6 +211,7 @@ TEST_F(Folder, KillDeletesExactlyThatOneFileAndRefusesEverythingElse)
     EXPECT_FALSE(there("link-to-sub"));
     EXPECT_TRUE(QFileInfo(path("sub")).isDir());
 
+    // clang-format off
     struct Refused {
         QString path;
         int error;
@@ -225,6 +226,7 @@ TEST_F(Folder, KillDeletesExactlyThatOneFileAndRefusesEverythingElse)
         {path("missing/x"), 76},
         {"", 52},
     };
+    // clang-format on
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.path.toStdString());
         EXPECT_EQ(errorOf([&] { Kill(r.path); }), r.error);

@@ -34,6 +34,7 @@ TEST(KeyCodes, AKeyComesWithItsCodeAndTheShiftState)
 {
     auto run = ProgramRun::startForm<Keys>("keys");
     Keys& f = run->form<Keys>();
+    // clang-format off
     struct Case {
         int key;
         Qt::KeyboardModifiers modifiers;
@@ -48,6 +49,7 @@ TEST(KeyCodes, AKeyComesWithItsCodeAndTheShiftState)
         {Qt::Key_Escape, Qt::NoModifier, "", 27, 0},
         {Qt::Key_F10, Qt::NoModifier, "", 121, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         f.seen.clear();

@@ -48,6 +48,7 @@ TEST(LinkItem, ReadsRangesCellsAndWholeSheets)
 
 TEST(LinkItem, RefusesWhatIsNoItemOrLiesOutsideTheSheet)
 {
+    // clang-format off
     const char* const bad[] = {
         "", "!", "!R1C1", "Отчет!", "Отчет!R1", "Отчет!C1", "Отчет!R0C1", "Отчет!R1C0",
         "Отчет!R1048577C1", "Отчет!R1C1025", "Отчет!R99999999999999999999C1",
@@ -56,6 +57,7 @@ TEST(LinkItem, RefusesWhatIsNoItemOrLiesOutsideTheSheet)
         "'Отчет", "'Отчет'R1C1", "''!R1C1", "''", "Лист[1]", "a/b!R1C1", "a:b", "Лист*", "Лист?",
         "'Лист\\1'!R1C1", "x'",
     };
+    // clang-format on
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         QString why;

@@ -44,6 +44,7 @@ TEST(MouseRouting, TheObjectUnderThePointerGetsTheMoveInItsOwnCoordinates)
     Mice& f = run->form<Mice>();
     // The image covers pixels 32 to 101 across and 24 to 119 down; the label 32 to 176
     // across and 144 to 168 down.
+    // clang-format off
     struct Case {
         QPoint pixel;
         const char* who; // nullptr: nobody
@@ -57,6 +58,7 @@ TEST(MouseRouting, TheObjectUnderThePointerGetsTheMoveInItsOwnCoordinates)
         {QPoint(60, 150), nullptr, 0, 0},
         {QPoint(60, 170), "Form1", 900, 2550},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.pixel.x() << ", " << c.pixel.y());
         f.seen.clear();

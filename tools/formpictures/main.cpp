@@ -70,6 +70,7 @@ QImage outlined(const std::function<bool(double x, double y)>& inside, QRgb fill
 
 QImage arrow()
 {
+    // clang-format off
     return fromArt({
                        "X",
                        "XX",
@@ -92,6 +93,7 @@ QImage arrow()
                        "       XX",
                    },
                    QPoint(1, 1));
+    // clang-format on
 }
 
 QImage diagonalArrow()
@@ -113,6 +115,7 @@ QImage diagonalArrow()
 
 QImage pointingHand()
 {
+    // clang-format off
     return fromArt({
                        " XX",
                        "X..X",
@@ -134,10 +137,12 @@ QImage pointingHand()
                        "XXXXXXXXXXX",
                    },
                    QPoint(10, 1));
+    // clang-format on
 }
 
 QImage withThumb(QImage hand)
 {
+    // clang-format off
     const char* thumb[] = {
         " XX",
         "X..X",
@@ -146,6 +151,7 @@ QImage withThumb(QImage hand)
         "  X..X",
         "   X.X",
     };
+    // clang-format on
     for (int y = 0; y < 6; ++y)
         for (int x = 0; thumb[y][x] != '\0'; ++x) {
             const char c = thumb[y][x];

@@ -107,6 +107,7 @@ void grid(QPainter& p, QRectF r, int columns, int rows, QColor c, double width)
 
 const std::map<std::string, Draw>& drawings()
 {
+    // clang-format off
     static const std::map<std::string, Draw> all = {
         {"pressme", [](QPainter& p) { button(p, QRectF(26, 54, 76, 38)); sign(p, "!", QRectF(26, 54, 76, 38), red, 30); }},
         {"adder", [](QPainter& p) { sign(p, "+", client, green, 80); }},
@@ -199,6 +200,7 @@ const std::map<std::string, Draw>& drawings()
                  p.setPen(pen(ink, 3)); p.setBrush(Qt::white); p.drawRect(r);
                  p.setPen(Qt::NoPen); p.setBrush(c[i]); p.drawRect(QRectF(r.left(), r.top(), r.width(), 8)); } }},
     };
+    // clang-format on
     return all;
 }
 

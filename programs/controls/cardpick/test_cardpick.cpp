@@ -162,6 +162,7 @@ TEST(CardPick, ThePointerNamesTheCardAndTheFormClearsItOutsideTheHandOnly)
 TEST(CardPick, AClickWritesTheChosenCardWhichHoveringNeverChanges)
 {
     auto run = start();
+    // clang-format off
     struct Step {
         const char* image;
         const char* chosen;
@@ -172,6 +173,7 @@ TEST(CardPick, AClickWritesTheChosenCardWhichHoveringNeverChanges)
         {"Image4", "Выбран король червей"},
         {"Image2", "Выбрана десятка червей"},
     };
+    // clang-format on
     for (const Step& s : steps) {
         SCOPED_TRACE(s.image);
         run->click(s.image);

@@ -145,6 +145,7 @@ TEST(CheckStyles, LoadLeavesShowingTheWindowToTheFrame)
 
 TEST(CheckStyles, ClicksChangeTheBoxesWithoutAnyReaction)
 {
+    // clang-format off
     struct Case {
         const char* name;
         int after;
@@ -155,6 +156,7 @@ TEST(CheckStyles, ClicksChangeTheBoxesWithoutAnyReaction)
         {"Check4", 1},
         {"Check5", 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto run = start();

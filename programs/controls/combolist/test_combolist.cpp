@@ -101,7 +101,7 @@ TEST_F(ComboList, EnterInTheFieldAddsItsTextThroughTheDefaultButton)
     EXPECT_EQ(field(), "abc");
     // The number pad's Enter as well (it comes with the keypad modifier).
     run->key(combo()->lineEdit(), Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(items(), numbers(1, 30) << "abc" << "abc");
+    EXPECT_EQ(items(), numbers(1, 30) + QStringList({"abc", "abc"}));
 }
 
 TEST_F(ComboList, AddStaysTheDefaultButtonAfterTheFocusHasBeenOnIt)
@@ -115,7 +115,7 @@ TEST_F(ComboList, AddStaysTheDefaultButtonAfterTheFocusHasBeenOnIt)
     EXPECT_TRUE(button("Command1")->hasFocus());
     typeInField("abc");
     run->key(combo()->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(items(), numbers(1, 30) << "Combo1" << "abc");
+    EXPECT_EQ(items(), numbers(1, 30) + QStringList({"Combo1", "abc"}));
 
     // A Tab round through the three buttons and back to the field.
     const auto tab = [&] { run->key(QApplication::focusWidget(), Qt::Key_Tab); };
@@ -124,7 +124,7 @@ TEST_F(ComboList, AddStaysTheDefaultButtonAfterTheFocusHasBeenOnIt)
     ASSERT_TRUE(combo()->lineEdit()->hasFocus());
     typeInField("def");
     run->key(combo()->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(items(), numbers(1, 30) << "Combo1" << "abc" << "def");
+    EXPECT_EQ(items(), numbers(1, 30) + QStringList({"Combo1", "abc", "def"}));
     EXPECT_TRUE(run->form<combolist::Form1>().Command1.isDefault());
     EXPECT_EQ(look(), marked) << "the default mark is gone";
 
@@ -169,6 +169,7 @@ TEST_F(ComboList, RemoveWithNothingChosenChangesNothing)
 
 TEST_F(ComboList, AddTakesAnyTextAsItIsAndClearEmptiesListAndField)
 {
+    // clang-format off
     struct Case {
         const char* name;
         std::function<void()> steps;
@@ -185,6 +186,7 @@ TEST_F(ComboList, AddTakesAnyTextAsItIsAndClearEmptiesListAndField)
         {"chosen, cleared, then remove", [&] { choose(0); run->click("Command3"); run->click("Command2"); },
          {}, ""},
     };
+    // clang-format on
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         run.reset();

@@ -140,6 +140,7 @@ TEST_F(RgbTest, EachArrowOrTrackClickMovesByOneAndRaisesChange)
     const int glyphPixels = ink().begin()->second;
     int& changes = countChanges(form().VScroll2);
     QScrollBar* s = bar("VScroll2");
+    // clang-format off
     struct Step {
         QStyle::SubControl element;
         int value;
@@ -150,6 +151,7 @@ TEST_F(RgbTest, EachArrowOrTrackClickMovesByOneAndRaisesChange)
         {QStyle::SC_ScrollBarSubLine, 2}, // the arrow at the top
         {QStyle::SC_ScrollBarSubPage, 1}, // the track above the thumb
     };
+    // clang-format on
     int n = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(++n);

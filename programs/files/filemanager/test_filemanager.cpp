@@ -456,6 +456,7 @@ TEST_F(FileManager, AFileReplacedWhileTheQuestionIsOpenIsNotDeleted)
 
 TEST_F(FileManager, FilesThatChangedBehindTheListEndTheProgramWithTheError)
 {
+    // clang-format off
     struct Case {
         const char* what;
         std::function<void()> steps;
@@ -469,6 +470,7 @@ TEST_F(FileManager, FilesThatChangedBehindTheListEndTheProgramWithTheError)
         {"a folder removed since the list was read",
          [&] { QDir(root + "/sub").removeRecursively(); clickRow("Dir1", "sub", true); }, 76},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();

@@ -344,6 +344,7 @@ TEST_F(Students, SearchFindsTheTrimmedSurnameLiterally)
     }
     QSqlDatabase::removeDatabase("extra");
     start();
+    // clang-format off
     struct Case {
         const char* text;
         const char* found; // surname shown afterwards, or nullptr when nothing matches
@@ -362,6 +363,7 @@ TEST_F(Students, SearchFindsTheTrimmedSurnameLiterally)
         {"", nullptr}, // an empty surname: there is none
         {"Иванов", "Иванов"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         arrow(3);
