@@ -62,9 +62,9 @@ pid_t startOffice(const std::string& program, const std::string& profileUrl, con
     const std::string accept = "--accept=pipe,name=" + pipe + ";urp;";
     const pid_t pid = fork();
     if (pid == 0) {
-        const char* argv[] = {program.c_str(), env.c_str(), "--headless", "--invisible", "--nologo",
-                              "--norestore", "--nodefault", "--nolockcheck", "--nofirststartwizard",
-                              accept.c_str(), nullptr};
+        const char* argv[] = {program.c_str(), env.c_str(),   "--headless",    "--invisible",          "--nologo",
+                              "--norestore",   "--nodefault", "--nolockcheck", "--nofirststartwizard", accept.c_str(),
+                              nullptr};
         execv(argv[0], const_cast<char* const*>(argv));
         _exit(127);
     }
@@ -203,7 +203,8 @@ void SheetlinkRefresh(benchmark::State& state)
             books.change();
             QElapsedTimer clock;
             clock.start();
-            while ((form.OLE1.renderCount() == before1 || form.OLE2.renderCount() == before2) && clock.elapsed() < 10000)
+            while ((form.OLE1.renderCount() == before1 || form.OLE2.renderCount() == before2)
+                   && clock.elapsed() < 10000)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
             state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
             if (clock.elapsed() >= 10000)

@@ -47,14 +47,17 @@ void makeFolder(const QString& folder)
 {
     for (int i = 0; i < kFiles; ++i) {
         const QByteArray name = QFile::encodeName(
-            folder + (i % 10 == 0 ? QStringLiteral("/Рисунок %1.bmp") : QStringLiteral("/file%1.txt")).arg(i, 6, 10, QLatin1Char('0')));
+            folder
+            + (i % 10 == 0 ? QStringLiteral("/Рисунок %1.bmp") : QStringLiteral("/file%1.txt"))
+                  .arg(i, 6, 10, QLatin1Char('0')));
         const int fd = ::open(name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
         if (fd >= 0)
             ::close(fd);
     }
     // And what the filters leave out: hidden files and folders.
     for (int i = 0; i < 100; ++i) {
-        const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/.hidden%1").arg(i)).constData(), O_CREAT | O_WRONLY, 0644);
+        const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/.hidden%1").arg(i)).constData(),
+                              O_CREAT | O_WRONLY, 0644);
         if (fd >= 0)
             ::close(fd);
         QDir(folder).mkdir(QStringLiteral("folder%1").arg(i));
@@ -166,7 +169,8 @@ void listAllShell(benchmark::State& state)
 void listBmpQDir(benchmark::State& state)
 {
     for (auto _ : state) {
-        const QStringList names = QDir(g_folder).entryList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        const QStringList names = QDir(g_folder).entryList({QStringLiteral("*.bmp")}, QDir::Files,
+                                                           QDir::Name | QDir::IgnoreCase);
         benchmark::DoNotOptimize(names.size());
     }
 }
@@ -239,9 +243,16 @@ int main(int argc, char** argv)
         {"list_all/filelist", refreshFileList},
     };
     for (const auto& [name, fn] : listings)
-        benchmark::RegisterBenchmark(name, fn)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
+        benchmark::RegisterBenchmark(name, fn)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5)
+            ->Repetitions(5);
     benchmark::RegisterBenchmark("scroll_page/filelist", scrollFileList)
-        ->UseRealTime()->Unit(benchmark::kMicrosecond)->Iterations(200)->Repetitions(3);
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(200)
+        ->Repetitions(3);
     bench::Timings timings;
     bench::runBenchmarks(argc, argv, timings, {"--benchmark_enable_random_interleaving=true"});
 

@@ -47,7 +47,7 @@
 
 namespace {
 
-QString g_folder; // the programs' own folder, with the data files
+QString g_folder;    // the programs' own folder, with the data files
 QString g_bigFolder; // a folder whose Cpp.bmp is 1000 x 1000
 
 constexpr int Big = 1000;
@@ -153,10 +153,13 @@ void mosaicShell(benchmark::State& state, bool traced)
     // Each drawing is the scroll bar's Change, as the program's is.
     const shell::trace::Site change{&form->name(), &form->VScroll1.name(), -1, "Change"};
     for (auto _ : state) {
-        program.dispatchEvent(change, [&] {
-            shell::Integer n = 10;
-            form->DrawMosaic(n);
-        }, QStringLiteral("VScroll1_Change"));
+        program.dispatchEvent(
+            change,
+            [&] {
+                shell::Integer n = 10;
+                form->DrawMosaic(n);
+            },
+            QStringLiteral("VScroll1_Change"));
         QCoreApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations() * 100);
@@ -200,10 +203,13 @@ void tickShell(benchmark::State& state, bool traced, bool draw = true)
     shell::DoEvents();
     const shell::trace::Site tick{&form->name(), &form->Timer1.name(), -1, "Timer"};
     for (auto _ : state) {
-        program.dispatchEvent(tick, [&] {
-            if (draw)
-                form->Timer1_Timer();
-        }, QStringLiteral("Timer1_Timer"));
+        program.dispatchEvent(
+            tick,
+            [&] {
+                if (draw)
+                    form->Timer1_Timer();
+            },
+            QStringLiteral("Timer1_Timer"));
         QCoreApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations());
@@ -246,12 +252,15 @@ void frameShell(benchmark::State& state, bool traced)
     // One handler, the form's Click, as the dance is: each frame is flushed by the painting
     // itself.
     const shell::trace::Site click{&form->name(), nullptr, -1, "Click"};
-    program.dispatchEvent(click, [&] {
-        for (auto _ : state) {
-            form->Picture1.paintPicture(form->Frames[k], 0, 0, form->Picture1.width(), form->Picture1.height());
-            k = (k + 1) % 3;
-        }
-    }, QStringLiteral("Form_Click"));
+    program.dispatchEvent(
+        click,
+        [&] {
+            for (auto _ : state) {
+                form->Picture1.paintPicture(form->Frames[k], 0, 0, form->Picture1.width(), form->Picture1.height());
+                k = (k + 1) % 3;
+            }
+        },
+        QStringLiteral("Form_Click"));
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -320,17 +329,22 @@ int main(int argc, char** argv)
     bench::Timings timings;
     // Five repetitions, the runs of all sides interleaved, so that a busy machine slows each
     // pair alike (--benchmark_repetitions=N given to the program wins).
-    bench::runBenchmarks(argc, argv, timings, {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
+    bench::runBenchmarks(argc, argv, timings,
+                         {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
 
     std::printf("\nplatform %s\n", qPrintable(QGuiApplication::platformName()));
     const std::pair<const char*, const char*> pairs[] = {
-        {"picture_copy/shell", "picture_copy/qt"},   {"picture_copy/shell", "picture_copy/qt_scanlines"},
+        {"picture_copy/shell", "picture_copy/qt"},
+        {"picture_copy/shell", "picture_copy/qt_scanlines"},
         {"mosaic_10/shell", "mosaic_10/qt"},
-        {"dance_tick/shell", "dance_tick/qt"},       {"dance_frame/shell", "dance_frame/qt_box"},
+        {"dance_tick/shell", "dance_tick/qt"},
+        {"dance_frame/shell", "dance_frame/qt_box"},
         {"dance_frame/shell", "dance_frame/qt_window"},
         // The event trace on (a live reader) against off.
-        {"mosaic_10/shell_traced", "mosaic_10/shell"}, {"dance_tick/shell_traced", "dance_tick/shell"},
-        {"dance_frame/shell_traced", "dance_frame/shell"}, {"tick_event/shell_traced", "tick_event/shell"},
+        {"mosaic_10/shell_traced", "mosaic_10/shell"},
+        {"dance_tick/shell_traced", "dance_tick/shell"},
+        {"dance_frame/shell_traced", "dance_frame/shell"},
+        {"tick_event/shell_traced", "tick_event/shell"},
     };
     for (const auto* kind : {&timings.median, &timings.fastest})
         for (const auto& [shellName, qtName] : pairs) {

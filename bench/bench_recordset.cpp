@@ -47,20 +47,29 @@ const QString kColumns = QStringLiteral("rowid, \"Фамилия\", \"Групп
 const QString kSelect = QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM \"ПервыйКурс\" ");
 const QString kSearch = kSelect + QStringLiteral("WHERE \"Фамилия\" = ? ORDER BY rowid LIMIT 1");
 const QString kAt = kSelect + QStringLiteral("WHERE rowid = ?");
-const QString kInsert = QStringLiteral("INSERT INTO \"ПервыйКурс\" (\"Фамилия\", \"Группа\", \"Предмет\", \"Оценка\") VALUES (?, ?, ?, ?)");
+const QString kInsert = QStringLiteral(
+    "INSERT INTO \"ПервыйКурс\" (\"Фамилия\", \"Группа\", \"Предмет\", \"Оценка\") VALUES (?, ?, ?, ?)");
 const QString kLast = QStringLiteral("SELECT rowid FROM \"ПервыйКурс\" ORDER BY rowid DESC LIMIT 1");
 const QString kDelete = QStringLiteral("DELETE FROM \"ПервыйКурс\" WHERE rowid = ?");
 
 // The record each add writes, field by field.
-const QString kFields[] = {QStringLiteral("Фамилия"), QStringLiteral("Группа"), QStringLiteral("Предмет"), QStringLiteral("Оценка")};
-const QString kNew[] = {QStringLiteral("Новиков"), QStringLiteral("ИВТ-12"), QStringLiteral("Физика"), QStringLiteral("5")};
+const QString kFields[] = {QStringLiteral("Фамилия"), QStringLiteral("Группа"), QStringLiteral("Предмет"),
+                           QStringLiteral("Оценка")};
+const QString kNew[] = {QStringLiteral("Новиков"), QStringLiteral("ИВТ-12"), QStringLiteral("Физика"),
+                        QStringLiteral("5")};
 
 // A bookmark spread over the table, the same sequence on each side.
-qint64 spread(int i) { return 1 + (qint64(i) * 7919) % kRecords; }
+qint64 spread(int i)
+{
+    return 1 + (qint64(i) * 7919) % kRecords;
+}
 
 // The surname a search looks for: one that is there, at a record spread over the table, or one
 // that is not.
-QString searched(bool hit, int i) { return hit ? bench::studentSurname(int(spread(i)) - 1) : QStringLiteral("Нет такой"); }
+QString searched(bool hit, int i)
+{
+    return hit ? bench::studentSurname(int(spread(i)) - 1) : QStringLiteral("Нет такой");
+}
 
 // --- the record set ---------------------------------------------------------------------
 
@@ -260,7 +269,10 @@ void deleteQuery(benchmark::State& state)
 // --- a prepared sqlite3 statement -------------------------------------------------------
 
 struct Sqlite {
-    explicit Sqlite(const QString& file) { sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr); }
+    explicit Sqlite(const QString& file)
+    {
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    }
     ~Sqlite() { sqlite3_close_v2(db); }
     sqlite3* db = nullptr;
 };
@@ -285,7 +297,8 @@ QVariantList rowOf(sqlite3_stmt* s)
 {
     QVariantList row;
     for (int c = 1; c <= 4; ++c)
-        row << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c)));
+        row << QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c)));
     return row;
 }
 
@@ -343,7 +356,10 @@ void run(sqlite3_stmt* s)
 
 // Each write in a transaction of its own, as the record set makes it.
 struct SqliteTransactions {
-    explicit SqliteTransactions(sqlite3* db) : begin(db, QStringLiteral("BEGIN IMMEDIATE")), commit(db, QStringLiteral("COMMIT")) {}
+    explicit SqliteTransactions(sqlite3* db)
+        : begin(db, QStringLiteral("BEGIN IMMEDIATE")), commit(db, QStringLiteral("COMMIT"))
+    {
+    }
     template <class Write>
     void operator()(Write&& write)
     {
@@ -408,10 +424,12 @@ int main(int argc, char** argv)
     const Case cases[] = {
         {"walk", walkRecordset, walkQuery, walkSqlite, benchmark::kMillisecond},
         {"move", moveRecordset, moveQuery, moveSqlite, benchmark::kMicrosecond},
-        {"search_hit", [](benchmark::State& s) { searchRecordset(s, true); }, [](benchmark::State& s) { searchQuery(s, true); },
-         [](benchmark::State& s) { searchSqlite(s, true); }, benchmark::kMicrosecond},
-        {"search_miss", [](benchmark::State& s) { searchRecordset(s, false); }, [](benchmark::State& s) { searchQuery(s, false); },
-         [](benchmark::State& s) { searchSqlite(s, false); }, benchmark::kMicrosecond},
+        {"search_hit", [](benchmark::State& s) { searchRecordset(s, true); },
+         [](benchmark::State& s) { searchQuery(s, true); }, [](benchmark::State& s) { searchSqlite(s, true); },
+         benchmark::kMicrosecond},
+        {"search_miss", [](benchmark::State& s) { searchRecordset(s, false); },
+         [](benchmark::State& s) { searchQuery(s, false); }, [](benchmark::State& s) { searchSqlite(s, false); },
+         benchmark::kMicrosecond},
         {"add", addRecordset, addQuery, addSqlite, benchmark::kMicrosecond},
         {"delete", deleteRecordset, deleteQuery, deleteSqlite, benchmark::kMicrosecond},
     };
@@ -419,8 +437,10 @@ int main(int argc, char** argv)
         const std::string name = c.name;
         const bool walk = name == "walk";
         const bool write = name == "add" || name == "delete";
-        for (const auto& [side, fn] : {std::pair{"/recordset", c.recordset}, {"/qsqlquery", c.query}, {"/sqlite3", c.sqlite}}) {
-            auto* b = benchmark::RegisterBenchmark((name + side).c_str(), fn)->UseRealTime()->Unit(c.unit)->Repetitions(5);
+        for (const auto& [side, fn] :
+             {std::pair{"/recordset", c.recordset}, {"/qsqlquery", c.query}, {"/sqlite3", c.sqlite}}) {
+            auto* b =
+                benchmark::RegisterBenchmark((name + side).c_str(), fn)->UseRealTime()->Unit(c.unit)->Repetitions(5);
             if (walk)
                 b->Iterations(3);
             else if (write)
@@ -436,8 +456,9 @@ int main(int argc, char** argv)
         double rs, q, s;
         if (bench::Timings::pair(timings.median, name + "/recordset", name + "/qsqlquery", rs, q)
             && bench::Timings::pair(timings.median, name + "/recordset", name + "/sqlite3", rs, s))
-            std::printf("%-12s record set %10.2f, QSqlQuery %10.2f, sqlite3 %10.2f: %.2f times QSqlQuery's, %.2f times sqlite3's\n",
-                        c.name, rs, q, s, rs / q, rs / s);
+            std::printf(
+                "%-12s record set %10.2f, QSqlQuery %10.2f, sqlite3 %10.2f: %.2f times QSqlQuery's, %.2f times sqlite3's\n",
+                c.name, rs, q, s, rs / q, rs / s);
     }
     return 0;
 }

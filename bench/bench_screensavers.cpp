@@ -221,7 +221,8 @@ int main(int argc, char** argv)
     for (const auto& [name, fn] : loops)
         benchmark::RegisterBenchmark(name, fn)->UseRealTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
     bench::Timings timings;
-    bench::runBenchmarks(argc, argv, timings, {"--benchmark_repetitions=6", "--benchmark_enable_random_interleaving=true"});
+    bench::runBenchmarks(argc, argv, timings,
+                         {"--benchmark_repetitions=6", "--benchmark_enable_random_interleaving=true"});
 
     std::printf("\nplatform %s, %d x %d\n", qPrintable(QGuiApplication::platformName()), W, H);
     for (const char* loop : {"linesaver_pass", "ringsaver_step"}) {
@@ -234,8 +235,8 @@ int main(int argc, char** argv)
     for (const auto* kind : {&timings.median, &timings.fastest}) {
         double on, off;
         if (bench::Timings::pair(*kind, "ringsaver_step/shell_traced", "ringsaver_step/shell", on, off))
-            std::printf("ringsaver_step  traced %8.1f us, off %8.1f us (%s): traced rate %.2f of off's, time %.2fx\n", on,
-                        off, kind == &timings.median ? "medians" : "fastest", off / on, on / off);
+            std::printf("ringsaver_step  traced %8.1f us, off %8.1f us (%s): traced rate %.2f of off's, time %.2fx\n",
+                        on, off, kind == &timings.median ? "medians" : "fastest", off / on, on / off);
     }
     return 0;
 }

@@ -149,7 +149,8 @@ int main(int argc, char** argv)
     // A run of each first, not counted: the kept profile is made, and the files are in the
     // page cache for all four.
     Times warm;
-    if (!convert(book, kept, scratch.path() / "out", warm) || !runProgram(display, "sheetlink", "Элемент управления OLE", warm)
+    if (!convert(book, kept, scratch.path() / "out", warm)
+        || !runProgram(display, "sheetlink", "Элемент управления OLE", warm)
         || !runProgram(display, "polarsheet", "Полярные координаты", warm))
         return 1;
     for (int i = 0; i < runs; ++i) {
@@ -171,7 +172,8 @@ int main(int argc, char** argv)
                           *std::max_element(v.begin(), v.end()));
             return std::string(buf);
         };
-        std::printf("  %-24s to window %-20s start to end %s\n", name.c_str(), show(t.window).c_str(), show(t.whole).c_str());
+        std::printf("  %-24s to window %-20s start to end %s\n", name.c_str(), show(t.window).c_str(),
+                    show(t.whole).c_str());
     }
     const double fresh = median(times["convert, fresh profile"].whole);
     const double keptTime = median(times["convert, kept profile"].whole);

@@ -21,7 +21,8 @@ inline void makeStudentsDatabase(const QString& path, int n)
         db.setDatabaseName(path);
         db.open();
         QSqlQuery q(db);
-        q.exec(QStringLiteral("CREATE TABLE \"ПервыйКурс\" (\"Фамилия\" TEXT, \"Группа\" TEXT, \"Предмет\" TEXT, \"Оценка\" TEXT)"));
+        q.exec(QStringLiteral(
+            "CREATE TABLE \"ПервыйКурс\" (\"Фамилия\" TEXT, \"Группа\" TEXT, \"Предмет\" TEXT, \"Оценка\" TEXT)"));
         q.exec(QStringLiteral("CREATE INDEX \"ПервыйКурс_Фамилия\" ON \"ПервыйКурс\" (\"Фамилия\")"));
         q.exec(QStringLiteral("BEGIN"));
         q.prepare(QStringLiteral("INSERT INTO \"ПервыйКурс\" VALUES (?, ?, ?, ?)"));

@@ -11,12 +11,12 @@
 namespace gallery {
 
 struct Entry {
-    QString name;       // the executable's name: "pressme"
-    QString subsystem;  // the folder it comes from: "controls", "drawing", ...
-    QString title;      // "Нажми меня"
-    QString description; // one line on the technique it shows, in Russian where there is one
+    QString name;          // the executable's name: "pressme"
+    QString subsystem;     // the folder it comes from: "controls", "drawing", ...
+    QString title;         // "Нажми меня"
+    QString description;   // one line on the technique it shows, in Russian where there is one
     QStringList dataFiles; // the files in its folder that it writes ("СТУДЕНТЫ.db")
-    QStringList hints;   // what to try, in Russian
+    QStringList hints;     // what to try, in Russian
 };
 
 // The entries of a catalogue file in its order; lines that do not have at least the five

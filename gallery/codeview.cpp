@@ -43,10 +43,7 @@ std::vector<HandlerLines> readHandlers(const QString& path)
     return handlers;
 }
 
-CodeView::CodeView(QWidget* parent)
-    : QWidget(parent)
-    , tabs_(new QTabBar(this))
-    , editor_(new QsciScintilla(this))
+CodeView::CodeView(QWidget* parent) : QWidget(parent), tabs_(new QTabBar(this)), editor_(new QsciScintilla(this))
 {
     tabs_->setObjectName(QStringLiteral("sourceFiles"));
     tabs_->setAccessibleName(QStringLiteral("Файлы программы"));
@@ -140,7 +137,8 @@ bool CodeView::showHandler(const QString& form, const QString& handler)
     auto h = std::find_if(handlers_.begin(), handlers_.end(),
                           [&](const HandlerLines& l) { return l.handler == handler && l.form == form; });
     if (h == handlers_.end())
-        h = std::find_if(handlers_.begin(), handlers_.end(), [&](const HandlerLines& l) { return l.handler == handler; });
+        h = std::find_if(handlers_.begin(), handlers_.end(),
+                         [&](const HandlerLines& l) { return l.handler == handler; });
     if (h == handlers_.end())
         return false;
     const int index = int(files_.indexOf(h->file));

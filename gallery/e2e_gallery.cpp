@@ -19,8 +19,8 @@ namespace {
 // launcher starts are processes of their own.
 std::optional<e2e::Window> windowTitled(const e2e::Display& display, const std::string& title)
 {
-    const e2e::CommandResult r =
-        e2e::runCommand({"xdotool", "search", "--onlyvisible", "--name", ""}, display.environment());
+    const e2e::CommandResult r = e2e::runCommand({"xdotool", "search", "--onlyvisible", "--name", ""},
+                                                 display.environment());
     std::istringstream ids(r.out);
     for (unsigned long id; ids >> id;) {
         e2e::Window w(display, id);
@@ -108,8 +108,8 @@ std::string savedLog(const e2e::Display& display, e2e::Window& launcher, const s
     dialog->key("ctrl+a");
     dialog->type(path.string());
     dialog->key("Return");
-    if (!e2e::waitUntil([&] { return std::filesystem::exists(path) && !windowTitled(display, "Сохранить журнал событий"); },
-                        10000))
+    if (!e2e::waitUntil(
+            [&] { return std::filesystem::exists(path) && !windowTitled(display, "Сохранить журнал событий"); }, 10000))
         throw e2e::Error("the log was not saved to " + path.string());
     return readText(path);
 }
@@ -174,11 +174,14 @@ TEST(GalleryWorkbench, ATimersTicksAreFoldedAndTheirHandlerMarked)
     ASSERT_TRUE(form);
     std::string log;
     // The 42 ms timer has ticked a few times: one entry counts them.
-    ASSERT_TRUE(e2e::waitUntil([&] {
-        launcher.activate();
-        log = savedLog(display, launcher, app.home() / "dancertimer.txt");
-        return log.find("Form1.Timer1 Timer → Timer1_Timer  ×") != std::string::npos;
-    }, 20000)) << log;
+    ASSERT_TRUE(e2e::waitUntil(
+        [&] {
+            launcher.activate();
+            log = savedLog(display, launcher, app.home() / "dancertimer.txt");
+            return log.find("Form1.Timer1 Timer → Timer1_Timer  ×") != std::string::npos;
+        },
+        20000))
+        << log;
     chooseFirst(launcher, "T"); // Timer
     EXPECT_TRUE(e2e::waitUntil([&] { return markedPixels(launcher) > 0; }, 5000)) << "the handler is not marked";
     form->close();

@@ -23,15 +23,10 @@
 namespace gallery {
 
 EventLog::EventLog(QWidget* parent)
-    : QWidget(parent)
-    , model_(new TraceModel(this))
-    , filtered_(new QSortFilterProxyModel(this))
-    , view_(new QTreeView(this))
-    , filter_(new QComboBox(this))
-    , pause_(new QPushButton(QStringLiteral("&Пауза"), this))
-    , clear_(new QPushButton(QStringLiteral("Очис&тить"), this))
-    , save_(new QPushButton(QStringLiteral("Со&хранить…"), this))
-    , state_(new QLabel(this))
+    : QWidget(parent), model_(new TraceModel(this)), filtered_(new QSortFilterProxyModel(this)),
+      view_(new QTreeView(this)), filter_(new QComboBox(this)), pause_(new QPushButton(QStringLiteral("&Пауза"), this)),
+      clear_(new QPushButton(QStringLiteral("Очис&тить"), this)),
+      save_(new QPushButton(QStringLiteral("Со&хранить…"), this)), state_(new QLabel(this))
 {
     filtered_->setSourceModel(model_);
     // An entry shows when it or anything nested in it is the chosen event.
@@ -132,7 +127,8 @@ int EventLog::attach(const QString& program)
     channel_ = std::make_unique<TraceChannel>([this](const QByteArray& bytes) { model_->feed(bytes); },
                                               [this] {
                                                   model_->finish();
-                                                  state_->setText(QStringLiteral("Программа %1 завершилась.").arg(program_));
+                                                  state_->setText(
+                                                      QStringLiteral("Программа %1 завершилась.").arg(program_));
                                               });
     return channel_->writeEnd();
 }
@@ -175,7 +171,8 @@ void EventLog::save()
 {
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Сохранить журнал событий"),
-        QDir::home().filePath(QStringLiteral("%1-события.txt").arg(program_.isEmpty() ? QStringLiteral("журнал") : program_)),
+        QDir::home().filePath(
+            QStringLiteral("%1-события.txt").arg(program_.isEmpty() ? QStringLiteral("журнал") : program_)),
         QStringLiteral("Текст (*.txt)"));
     if (!path.isEmpty() && !saveTo(path))
         state_->setText(QStringLiteral("Не удалось сохранить журнал в %1.").arg(path));

@@ -71,10 +71,9 @@ QPixmap thumbnailOf(const QPixmap& shot)
     const QSize size = fitted(shot.size(), thumbnailSize);
     QPainter painter(&framed);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(QRect(QPoint((thumbnailSize.width() - size.width()) / 2,
-                                    (thumbnailSize.height() - size.height()) / 2),
-                             size),
-                       shot);
+    painter.drawPixmap(
+        QRect(QPoint((thumbnailSize.width() - size.width()) / 2, (thumbnailSize.height() - size.height()) / 2), size),
+        shot);
     return framed;
 }
 
@@ -173,8 +172,7 @@ private:
 // the picture is at the pane's width, in a thin frame that shows where the window ends.
 class Preview : public QWidget {
 public:
-    explicit Preview(QWidget* parent)
-        : QWidget(parent)
+    explicit Preview(QWidget* parent) : QWidget(parent)
     {
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -199,8 +197,8 @@ public:
     {
         if (picture_.isNull())
             return minimumHeight();
-        return std::max(minimumHeight(), fitted(picture_.size(), QSize(width, QWIDGETSIZE_MAX) - framing).height()
-                                             + framing.height());
+        return std::max(minimumHeight(),
+                        fitted(picture_.size(), QSize(width, QWIDGETSIZE_MAX) - framing).height() + framing.height());
     }
 
 protected:
@@ -210,9 +208,8 @@ protected:
             return;
         const QSize size = fitted(picture_.size(), this->size() - framing);
         if (scaled_.size() != size)
-            scaled_ = size == picture_.size()
-                          ? picture_
-                          : picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaled_ = size == picture_.size() ? picture_
+                                              : picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const QRect at(QPoint((width() - size.width()) / 2, 1), size);
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::Mid));
@@ -227,36 +224,27 @@ private:
 };
 
 GalleryWindow::GalleryWindow(const QString& folder, QWidget* parent)
-    : QWidget(parent)
-    , folder_(folder)
-    , entries_(readCatalogue(QDir(folder).filePath(QStringLiteral("catalogue.tsv"))))
-    , list_(new ProgramList(this))
-    , side_(new QWidget(this))
-    , picture_(new Preview(side_))
-    , title_(new QLabel(side_))
-    , description_(new QLabel(side_))
-    , hints_(new QLabel(side_))
-    , startButton_(new QPushButton(QStringLiteral("&Запустить"), side_))
-    , restoreButton_(new QPushButton(QStringLiteral("&Восстановить данные"), side_))
-    , notice_(new QLabel(this))
-    , code_(new CodeView(this))
-    , log_(new EventLog(this))
-    , starter_(startWatched)
-    , reporter_([this](const QString& message) {
-        QMessageBox box(QMessageBox::Warning, windowTitle(), message, QMessageBox::NoButton, this);
-        // What a program wrote is shown as it is, never read as markup.
-        box.setTextFormat(Qt::PlainText);
-        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.exec();
-    })
-    , asker_([this](const QString& question) {
-        QMessageBox box(QMessageBox::Question, windowTitle(), question, QMessageBox::NoButton, this);
-        box.setTextFormat(Qt::PlainText);
-        QPushButton* yes = box.addButton(QStringLiteral("&Да"), QMessageBox::YesRole);
-        box.setDefaultButton(box.addButton(QStringLiteral("&Нет"), QMessageBox::NoRole));
-        box.exec();
-        return box.clickedButton() == yes;
-    })
+    : QWidget(parent), folder_(folder), entries_(readCatalogue(QDir(folder).filePath(QStringLiteral("catalogue.tsv")))),
+      list_(new ProgramList(this)), side_(new QWidget(this)), picture_(new Preview(side_)), title_(new QLabel(side_)),
+      description_(new QLabel(side_)), hints_(new QLabel(side_)),
+      startButton_(new QPushButton(QStringLiteral("&Запустить"), side_)),
+      restoreButton_(new QPushButton(QStringLiteral("&Восстановить данные"), side_)), notice_(new QLabel(this)),
+      code_(new CodeView(this)), log_(new EventLog(this)), starter_(startWatched),
+      reporter_([this](const QString& message) {
+          QMessageBox box(QMessageBox::Warning, windowTitle(), message, QMessageBox::NoButton, this);
+          // What a program wrote is shown as it is, never read as markup.
+          box.setTextFormat(Qt::PlainText);
+          box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+          box.exec();
+      }),
+      asker_([this](const QString& question) {
+          QMessageBox box(QMessageBox::Question, windowTitle(), question, QMessageBox::NoButton, this);
+          box.setTextFormat(Qt::PlainText);
+          QPushButton* yes = box.addButton(QStringLiteral("&Да"), QMessageBox::YesRole);
+          box.setDefaultButton(box.addButton(QStringLiteral("&Нет"), QMessageBox::NoRole));
+          box.exec();
+          return box.clickedButton() == yes;
+      })
 {
     setWindowTitle(QStringLiteral("Учебные программы"));
     setObjectName(QStringLiteral("gallery"));

@@ -28,8 +28,8 @@ public:
     // Starts the executable in the given working folder, calling `failed` when it fails soon
     // after its start, with its trace going to traceFd (-1: none); false when it could not be
     // started at all.
-    using Starter = std::function<bool(const QString& executable, const QString& folder,
-                                       const EarlyEndHandler& failed, int traceFd)>;
+    using Starter = std::function<bool(const QString& executable, const QString& folder, const EarlyEndHandler& failed,
+                                       int traceFd)>;
     // Tells the user something about a program (that it could not be started, or failed at start).
     using Reporter = std::function<void(const QString& message)>;
     // Asks the user a yes-or-no question; true for yes.

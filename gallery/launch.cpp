@@ -142,22 +142,20 @@ bool startWatched(const QString& executable, const QString& folder, const EarlyE
     }
     process->sinceStart.start();
     stillRunning().insert(process);
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, failed](int code, QProcess::ExitStatus status) {
-                         const bool early = process->sinceStart.elapsed() < startWindowMs;
-                         const bool bySignal = status == QProcess::CrashExit;
-                         const QStringList lines = process->lastLines();
-                         stillRunning().erase(process);
-                         process->deleteLater();
-                         if (early && (bySignal || code != 0) && failed)
-                             failed({bySignal, code, lines});
-                     });
+    QObject::connect(process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
+        const bool early = process->sinceStart.elapsed() < startWindowMs;
+        const bool bySignal = status == QProcess::CrashExit;
+        const QStringList lines = process->lastLines();
+        stillRunning().erase(process);
+        process->deleteLater();
+        if (early && (bySignal || code != 0) && failed)
+            failed({bySignal, code, lines});
+    });
     return true;
 }
 
 TraceChannel::TraceChannel(std::function<void(const QByteArray&)> received, std::function<void()> ended)
-    : received_(std::move(received))
-    , ended_(std::move(ended))
+    : received_(std::move(received)), ended_(std::move(ended))
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)

@@ -476,7 +476,7 @@ TEST(GalleryStarts, AProgramThatFailsAtStartIsReportedWithItsLastErrorLines)
     const struct {
         const char* what;
         const char* script;
-        const char* says;      // nullptr: no report
+        const char* says; // nullptr: no report
         const char* lastLine;
         const char* notShown;
     } cases[] = {
@@ -485,8 +485,9 @@ TEST(GalleryStarts, AProgramThatFailsAtStartIsReportedWithItsLastErrorLines)
         {"signal", "echo 'Ошибка 53: файл не найден' >&2\nkill -SEGV $$\n", "сигналом SIGSEGV (11)",
          "Ошибка 53: файл не найден", nullptr},
         // Far more than a pipe holds: read as it comes, the program is never held up.
-        {"much output", "i=0; while [ $i -lt 1500 ]; do echo \"вывод $i ........................................................................\" >&2; "
-                        "i=$((i+1)); done\necho конец >&2; exit 1\n",
+        {"much output",
+         "i=0; while [ $i -lt 1500 ]; do echo \"вывод $i ........................................................................\" >&2; "
+         "i=$((i+1)); done\necho конец >&2; exit 1\n",
          "с кодом 1", "конец", "вывод 1489"},
         {"markup and control characters", "printf '<b>жирный</b>\\033[31m\\n' >&2; exit 2\n", "с кодом 2",
          "<b>жирный</b>\\x1b[31m", nullptr},
@@ -595,16 +596,16 @@ struct Workbench {
     }
     static QByteArray cpp()
     {
-        return "#include \"Form1.h\"\n"                 // 1
-               "\n"                                     // 2
-               "Form1::Form1() : Form(\"Form1\")\n"     // 3
-               "{\n"                                    // 4
-               "}\n"                                    // 5
-               "void Form1::Command1_Click()\n"         // 6
-               "{\n"                                    // 7
-               "    MsgBox(\"На меня нажали\");\n"      // 8
-               "}\n"                                    // 9
-               "// конец\n";                            // 10
+        return "#include \"Form1.h\"\n"             // 1
+               "\n"                                 // 2
+               "Form1::Form1() : Form(\"Form1\")\n" // 3
+               "{\n"                                // 4
+               "}\n"                                // 5
+               "void Form1::Command1_Click()\n"     // 6
+               "{\n"                                // 7
+               "    MsgBox(\"На меня нажали\");\n"  // 8
+               "}\n"                                // 9
+               "// конец\n";                        // 10
     }
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
 };
@@ -649,11 +650,13 @@ TEST(GalleryTrace, ReadsASessionInOrderWithUnansweredEventsRunningHandlersAndNes
                                "0.4  Form1 Load — без обработчика\n"
                                "3.0  Показ формы Form1\n";
     // While the box waits, the click's handler runs, and the box is shown inside it.
-    EXPECT_EQ(logOf(pressmeSession), unanswered + "1520.5  Form1.Command1 Click → Command1_Click  ▶ выполняется\n"
-                                                  "    1520.8  MsgBox «На меня нажали%» ждёт ответа\n");
+    EXPECT_EQ(logOf(pressmeSession), unanswered
+                                         + "1520.5  Form1.Command1 Click → Command1_Click  ▶ выполняется\n"
+                                           "    1520.8  MsgBox «На меня нажали%» ждёт ответа\n");
     EXPECT_EQ(logOf(pressmeSession + pressmeReturn),
-              unanswered + "1520.5  Form1.Command1 Click → Command1_Click  (2689.832 мс)\n"
-                           "    1520.8  MsgBox «На меня нажали%» ждёт ответа\n");
+              unanswered
+                  + "1520.5  Form1.Command1 Click → Command1_Click  (2689.832 мс)\n"
+                    "    1520.8  MsgBox «На меня нажали%» ждёт ответа\n");
     // A program that ended inside a handler: it never returned.
     EXPECT_TRUE(logOf(pressmeSession, true).contains("Command1_Click  — не завершился\n"));
 }
@@ -828,10 +831,12 @@ TEST(GalleryCode, ShowsEveryFileOfAProgramOfSeveralFormsAndEachFormsOwnHandler)
         writeFile(sources + f, "// " + QByteArray(f) + "\n");
     writeFile(sources + "frmScreen.cpp", "// frmScreen\nvoid frmScreen::Form_Load()\n{\n}\n");
     writeFile(sources + "frmOLE.cpp", "// frmOLE\n\n\nvoid frmOLE::Form_Load()\n{\n}\n");
-    writeFile(sources + "handlers.tsv", "frmScreen\tForm_Load\tfrmScreen.cpp\t2\t4\nfrmOLE\tForm_Load\tfrmOLE.cpp\t4\t6\n");
+    writeFile(sources + "handlers.tsv",
+              "frmScreen\tForm_Load\tfrmScreen.cpp\t2\t4\nfrmOLE\tForm_Load\tfrmOLE.cpp\t4\t6\n");
     gallery::CodeView code;
     code.showProgram(dir.path(), "sheetlink");
-    EXPECT_EQ(code.files(), QStringList({"frmOLE.h", "frmOLE.cpp", "frmScreen.h", "frmScreen.cpp", "Module1.h", "Module1.cpp"}));
+    EXPECT_EQ(code.files(),
+              QStringList({"frmOLE.h", "frmOLE.cpp", "frmScreen.h", "frmScreen.cpp", "Module1.h", "Module1.cpp"}));
     ASSERT_TRUE(code.showHandler("frmScreen", "Form_Load"));
     EXPECT_EQ(code.currentFile(), "frmScreen.cpp");
     EXPECT_EQ(code.markedLines(), std::make_pair(2, 4));

@@ -56,9 +56,9 @@ QString stepText(const TraceRecord& r)
     const QString form = r.form.isEmpty() ? QString() : QStringLiteral(" ") + r.form;
     if (r.name == QLatin1String("Load")) {
         const QString by = r.arg(QStringLiteral("by"));
-        return QStringLiteral("Загрузка формы%1 %2").arg(form,
-            by.isEmpty() || by == QLatin1String("-") ? QStringLiteral("при запуске")
-                                                      : QStringLiteral("при обращении из %1").arg(by));
+        return QStringLiteral("Загрузка формы%1 %2")
+            .arg(form, by.isEmpty() || by == QLatin1String("-") ? QStringLiteral("при запуске")
+                                                                : QStringLiteral("при обращении из %1").arg(by));
     }
     if (r.name == QLatin1String("Show"))
         return QStringLiteral("Показ формы%1").arg(form);
@@ -140,10 +140,7 @@ std::optional<TraceRecord> parseTraceLine(const QByteArray& line)
     return r;
 }
 
-TraceModel::TraceModel(QObject* parent)
-    : QStandardItemModel(parent)
-{
-}
+TraceModel::TraceModel(QObject* parent) : QStandardItemModel(parent) {}
 
 void TraceModel::feed(const QByteArray& bytes)
 {
@@ -210,8 +207,8 @@ void TraceModel::take(const QByteArray& line)
             program_ = QString::fromUtf8(f[2]);
             if (f[1] != "1") {
                 unknownFormat_ = true;
-                appendRow(new QStandardItem(QStringLiteral("Журнал событий в неизвестном формате (версия %1)")
-                                                .arg(QString::fromUtf8(f[1]))));
+                appendRow(new QStandardItem(
+                    QStringLiteral("Журнал событий в неизвестном формате (версия %1)").arg(QString::fromUtf8(f[1]))));
             }
             return;
         }

@@ -18,14 +18,14 @@ namespace gallery {
 
 // One line of a trace, its fields decoded.
 struct TraceRecord {
-    double time = 0;     // milliseconds since the program started
-    int depth = 0;       // handlers running when it happened
-    QString kind;        // "event", "unanswered", "return" or "step"
-    QString form;        // "" for none ("-" in the line)
-    QString control;     // "" for the form itself
-    QString index;       // "" for a control that is not an element of an array
-    QString name;        // the event or the step
-    QString handler;     // "" for none
+    double time = 0; // milliseconds since the program started
+    int depth = 0;   // handlers running when it happened
+    QString kind;    // "event", "unanswered", "return" or "step"
+    QString form;    // "" for none ("-" in the line)
+    QString control; // "" for the form itself
+    QString index;   // "" for a control that is not an element of an array
+    QString name;    // the event or the step
+    QString handler; // "" for none
     QList<QPair<QString, QString>> args;
 
     QString arg(const QString& key) const;

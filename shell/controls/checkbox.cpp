@@ -13,10 +13,7 @@ public:
     using QCheckBox::QCheckBox;
 
 protected:
-    void nextCheckState() override
-    {
-        setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
-    }
+    void nextCheckState() override { setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked); }
 };
 
 Qt::CheckState toState(int v)

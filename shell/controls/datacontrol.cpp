@@ -77,8 +77,10 @@ public:
         const struct {
             bool toEnd, right;
             const char* name;
-        } arrows[] = {{true, false, "Первая запись"}, {false, false, "Предыдущая запись"},
-                      {false, true, "Следующая запись"}, {true, true, "Последняя запись"}};
+        } arrows[] = {{true, false, "Первая запись"},
+                      {false, false, "Предыдущая запись"},
+                      {false, true, "Следующая запись"},
+                      {true, true, "Последняя запись"}};
         for (int i = 0; i < 4; ++i) {
             auto* b = new QToolButton(this);
             b->setIcon(arrowIcon(arrows[i].toEnd, arrows[i].right));

@@ -49,7 +49,9 @@ protected:
         // As QLabel lays out plain text: contents less the margin and the indent (half an
         // "x" on the aligned sides of a framed label, unless set), then what shows of that.
         QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-        const int in = indent() >= 0 ? indent() : frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+        const int in = indent() >= 0      ? indent()
+                       : frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                                          : 0;
         const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
         area.adjust(align & Qt::AlignLeft ? in : 0, align & Qt::AlignTop ? in : 0, align & Qt::AlignRight ? -in : 0,
                     align & Qt::AlignBottom ? -in : 0);

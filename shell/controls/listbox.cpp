@@ -12,11 +12,13 @@ QWidget* ListBox::create(QWidget* parent)
     switch (design_.multiSelect.value_or(0)) {
     case 1:
         l->setSelectionMode(QAbstractItemView::MultiSelection);
-        QObject::connect(l->selectionModel(), &QItemSelectionModel::selectionChanged, l, [this] { fire("Click", onClick); });
+        QObject::connect(l->selectionModel(), &QItemSelectionModel::selectionChanged, l,
+                         [this] { fire("Click", onClick); });
         break;
     case 2:
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        QObject::connect(l->selectionModel(), &QItemSelectionModel::selectionChanged, l, [this] { fire("Click", onClick); });
+        QObject::connect(l->selectionModel(), &QItemSelectionModel::selectionChanged, l,
+                         [this] { fire("Click", onClick); });
         break;
     default:
         l->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -36,14 +36,12 @@ QVariant NameListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-    case Qt::ToolTipRole:
-        return displayPath(names_[row]);
+    case Qt::ToolTipRole: return displayPath(names_[row]);
     case Qt::DecorationRole:
         if (size_t(row) < rows_.size() && !rows_[size_t(row)].icon.isNull())
             return rows_[size_t(row)].icon;
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -60,8 +60,8 @@ public:
         case 1: return in;
         case 3: {
             QSize s = shownSize().scaled(in.size(), Qt::KeepAspectRatio);
-            return QRect(in.left() + (in.width() - s.width()) / 2, in.top() + (in.height() - s.height()) / 2,
-                         s.width(), s.height());
+            return QRect(in.left() + (in.width() - s.width()) / 2, in.top() + (in.height() - s.height()) / 2, s.width(),
+                         s.height());
         }
         default: return QRect(in.topLeft(), shownSize());
         }
@@ -123,10 +123,10 @@ struct OLE::Link {
     QString itemText;
     LinkItem item;
     std::unique_ptr<LiveFile> file;
-    int retries = 0;   // a file caught half-written is rendered again a little later
+    int retries = 0; // a file caught half-written is rendered again a little later
     FileSignature shown;
-    bool busy = false;  // a refresh is being rendered
-    bool again = false; // and the file changed once more meanwhile
+    bool busy = false;                                          // a refresh is being rendered
+    bool again = false;                                         // and the file changed once more meanwhile
     std::shared_ptr<bool> alive = std::make_shared<bool>(true); // for answers that come late
 };
 
@@ -249,7 +249,7 @@ void OLE::render(bool raising)
         link_->session = CalcSession::acquire();
     const qreal ratio = w->devicePixelRatioF();
     const QSize size = (QSizeF(w->inside().size()) * ratio).toSize().expandedTo(QSize(1, 1));
-    const QString mode = w->mode == 1 ? QStringLiteral("stretch")
+    const QString mode = w->mode == 1   ? QStringLiteral("stretch")
                          : w->mode == 3 ? QStringLiteral("zoom")
                                         : QStringLiteral("natural");
     // At its natural size the item keeps its size in twips on every screen: it is rendered at
@@ -258,11 +258,22 @@ void OLE::render(bool raising)
     const LinkItem& item = link_->item;
     QStringList fields;
     if (item.isRange)
-        fields = {QStringLiteral("range"), link_->document, item.sheet, item.a1(),
-                  QString::number(size.width()), QString::number(size.height()), mode, ppi};
+        fields = {QStringLiteral("range"),
+                  link_->document,
+                  item.sheet,
+                  item.a1(),
+                  QString::number(size.width()),
+                  QString::number(size.height()),
+                  mode,
+                  ppi};
     else
-        fields = {QStringLiteral("chart"), link_->document, item.sheet,
-                  QString::number(size.width()), QString::number(size.height()), mode, ppi};
+        fields = {QStringLiteral("chart"),
+                  link_->document,
+                  item.sheet,
+                  QString::number(size.width()),
+                  QString::number(size.height()),
+                  mode,
+                  ppi};
     const FileSignature before = FileSignature::of(link_->document);
     if (raising) {
         if (!showAnswer(link_->session->request(fields), ratio))
@@ -277,22 +288,23 @@ void OLE::render(bool raising)
     }
     link_->busy = true;
     std::weak_ptr<bool> alive = link_->alive;
-    link_->session->requestLater(fields, [this, alive, before, ratio](bool ok, const QStringList& answer, const QString&) {
-        if (alive.expired()) {
-            if (ok)
-                QFile::remove(answer.value(0));
-            return;
-        }
-        link_->busy = false;
-        if (!ok || !showAnswer(answer, ratio)) {
-            if (link_->retries++ < 10 && link_->file)
-                link_->file->lookAgainLater();
-            return;
-        }
-        link_->shown = before;
-        if (std::exchange(link_->again, false))
-            checkFile();
-    });
+    link_->session->requestLater(fields,
+                                 [this, alive, before, ratio](bool ok, const QStringList& answer, const QString&) {
+                                     if (alive.expired()) {
+                                         if (ok)
+                                             QFile::remove(answer.value(0));
+                                         return;
+                                     }
+                                     link_->busy = false;
+                                     if (!ok || !showAnswer(answer, ratio)) {
+                                         if (link_->retries++ < 10 && link_->file)
+                                             link_->file->lookAgainLater();
+                                         return;
+                                     }
+                                     link_->shown = before;
+                                     if (std::exchange(link_->again, false))
+                                         checkFile();
+                                 });
 }
 
 bool OLE::showAnswer(const QStringList& answer, qreal ratio)

@@ -58,16 +58,10 @@ protected:
         auto draw = [&](const QRect& at) {
             switch (l.shape) {
             case 2:
-            case 3:
-                p.drawEllipse(at);
-                break;
+            case 3: p.drawEllipse(at); break;
             case 4:
-            case 5:
-                p.drawRoundedRect(at, radius, radius);
-                break;
-            default:
-                p.drawRect(at);
-                break;
+            case 5: p.drawRoundedRect(at, radius, radius); break;
+            default: p.drawRect(at); break;
             }
         };
         // The inside, filled edge to edge when there is no outline.
@@ -84,13 +78,13 @@ protected:
         if (l.backStyle == 1)
             fill(QBrush(toQColor(l.backColor)));
         if (l.fillStyle != 1) {
-            static const Qt::BrushStyle patterns[] = {Qt::SolidPattern, Qt::NoBrush, Qt::HorPattern, Qt::VerPattern,
-                                                      Qt::BDiagPattern, Qt::FDiagPattern, Qt::CrossPattern,
-                                                      Qt::DiagCrossPattern};
+            static const Qt::BrushStyle patterns[] = {Qt::SolidPattern, Qt::NoBrush,         Qt::HorPattern,
+                                                      Qt::VerPattern,   Qt::BDiagPattern,    Qt::FDiagPattern,
+                                                      Qt::CrossPattern, Qt::DiagCrossPattern};
             fill(QBrush(toQColor(l.fillColor), patterns[std::clamp(l.fillStyle, 0, 7)]));
         }
         if (bw > 0) {
-            static const Qt::PenStyle styles[] = {Qt::NoPen, Qt::SolidLine, Qt::DashLine, Qt::DotLine,
+            static const Qt::PenStyle styles[] = {Qt::NoPen,       Qt::SolidLine,      Qt::DashLine, Qt::DotLine,
                                                   Qt::DashDotLine, Qt::DashDotDotLine, Qt::SolidLine};
             QPen pen(toQColor(l.borderColor), bw, styles[std::clamp(l.borderStyle, 0, 6)]);
             pen.setJoinStyle(Qt::MiterJoin);
@@ -144,7 +138,11 @@ void check(int value, int low, int high)
 }
 } // namespace
 
-int Shape::shape() { live(); return look_.shape; }
+int Shape::shape()
+{
+    live();
+    return look_.shape;
+}
 void Shape::setShape(int shape)
 {
     check(shape, 0, 5);
@@ -154,7 +152,11 @@ void Shape::setShape(int shape)
     }
 }
 
-Colour Shape::fillColor() { live(); return look_.fillColor; }
+Colour Shape::fillColor()
+{
+    live();
+    return look_.fillColor;
+}
 void Shape::setFillColor(Colour c)
 {
     if (live() && look_.fillColor != c) {
@@ -163,7 +165,11 @@ void Shape::setFillColor(Colour c)
     }
 }
 
-int Shape::fillStyle() { live(); return look_.fillStyle; }
+int Shape::fillStyle()
+{
+    live();
+    return look_.fillStyle;
+}
 void Shape::setFillStyle(int style)
 {
     check(style, 0, 7);
@@ -173,7 +179,11 @@ void Shape::setFillStyle(int style)
     }
 }
 
-int Shape::borderStyle() { live(); return look_.borderStyle; }
+int Shape::borderStyle()
+{
+    live();
+    return look_.borderStyle;
+}
 void Shape::setBorderStyle(int style)
 {
     check(style, 0, 6);
@@ -183,7 +193,11 @@ void Shape::setBorderStyle(int style)
     }
 }
 
-Colour Shape::borderColor() { live(); return look_.borderColor; }
+Colour Shape::borderColor()
+{
+    live();
+    return look_.borderColor;
+}
 void Shape::setBorderColor(Colour c)
 {
     if (live() && look_.borderColor != c) {
@@ -192,7 +206,11 @@ void Shape::setBorderColor(Colour c)
     }
 }
 
-int Shape::borderWidth() { live(); return look_.borderWidth; }
+int Shape::borderWidth()
+{
+    live();
+    return look_.borderWidth;
+}
 void Shape::setBorderWidth(int pixels)
 {
     check(pixels, 1, 8192);
@@ -202,7 +220,11 @@ void Shape::setBorderWidth(int pixels)
     }
 }
 
-int Shape::backStyle() { live(); return look_.backStyle; }
+int Shape::backStyle()
+{
+    live();
+    return look_.backStyle;
+}
 void Shape::setBackStyle(int style)
 {
     check(style, 0, 1);
@@ -212,7 +234,11 @@ void Shape::setBackStyle(int style)
     }
 }
 
-Colour Shape::backColor() { live(); return look_.backColor; }
+Colour Shape::backColor()
+{
+    live();
+    return look_.backColor;
+}
 void Shape::setBackColor(Colour c)
 {
     if (live() && look_.backColor != c) {

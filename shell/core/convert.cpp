@@ -113,7 +113,8 @@ Double CDbl(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
-        raise(ErrorCode::TypeMismatch, text.isEmpty() ? QStringLiteral("пустой текст не является числом") : unreadableText(text));
+        raise(ErrorCode::TypeMismatch,
+              text.isEmpty() ? QStringLiteral("пустой текст не является числом") : unreadableText(text));
     // Only digits, signs, the separator and an exponent may appear: this keeps out "inf",
     // "nan" and hexadecimal forms that the C library would accept.
     const QLocale& locale = userLocale();

@@ -37,10 +37,16 @@ class Double;
 Double CDbl(const QString& text);
 
 QString CStr(double value);
-QString CStr(std::integral auto value) { return QString::number(static_cast<long long>(value)); }
+QString CStr(std::integral auto value)
+{
+    return QString::number(static_cast<long long>(value));
+}
 // A value that was never assigned becomes empty text.
 struct Empty {};
-inline QString CStr(Empty) { return {}; }
+inline QString CStr(Empty)
+{
+    return {};
+}
 
 // A whole number of type T whose arithmetic raises an overflow error instead of wrapping.
 template <typename T>
@@ -48,7 +54,9 @@ class Whole {
 public:
     constexpr Whole() = default;
     template <std::integral U>
-    constexpr Whole(U value) : value_(narrow(static_cast<long long>(value))) {}
+    constexpr Whole(U value) : value_(narrow(static_cast<long long>(value)))
+    {
+    }
 
     constexpr operator T() const { return value_; }
     constexpr T value() const { return value_; }

@@ -10,8 +10,8 @@ constexpr int kMaxDepth = 200;
 
 struct Token {
     enum Kind { End, Field, Text, Number, Op, Open, Close, Minus, And, Or, Not, Like, Is, Null } kind = End;
-    QString text;   // field name, text value, operator, or number digits
-    int at = 0;     // position in the criteria, for the message
+    QString text; // field name, text value, operator, or number digits
+    int at = 0;   // position in the criteria, for the message
 };
 
 [[noreturn]] void syntaxError(const QString& criteria, int at)
@@ -86,13 +86,20 @@ public:
             while (i_ < s_.size() && isNameChar(s_[i_]))
                 t.text += s_[i_++];
             const QString word = t.text.toUpper();
-            if (word == QLatin1String("AND")) t.kind = Token::And;
-            else if (word == QLatin1String("OR")) t.kind = Token::Or;
-            else if (word == QLatin1String("NOT")) t.kind = Token::Not;
-            else if (word == QLatin1String("LIKE")) t.kind = Token::Like;
-            else if (word == QLatin1String("IS")) t.kind = Token::Is;
-            else if (word == QLatin1String("NULL")) t.kind = Token::Null;
-            else t.kind = Token::Field;
+            if (word == QLatin1String("AND"))
+                t.kind = Token::And;
+            else if (word == QLatin1String("OR"))
+                t.kind = Token::Or;
+            else if (word == QLatin1String("NOT"))
+                t.kind = Token::Not;
+            else if (word == QLatin1String("LIKE"))
+                t.kind = Token::Like;
+            else if (word == QLatin1String("IS"))
+                t.kind = Token::Is;
+            else if (word == QLatin1String("NULL"))
+                t.kind = Token::Null;
+            else
+                t.kind = Token::Field;
             return t;
         }
         ++i_;
@@ -100,7 +107,10 @@ public:
         case '(': t.kind = Token::Open; return t;
         case ')': t.kind = Token::Close; return t;
         case '-': t.kind = Token::Minus; return t;
-        case '=': t.kind = Token::Op; t.text = QStringLiteral("="); return t;
+        case '=':
+            t.kind = Token::Op;
+            t.text = QStringLiteral("=");
+            return t;
         case '<':
             t.kind = Token::Op;
             if (i_ < s_.size() && (s_[i_] == QLatin1Char('>') || s_[i_] == QLatin1Char('='))) {
@@ -239,9 +249,7 @@ private:
             advance();
             return QStringLiteral("(%1 %2 %3)").arg(left, op, operand());
         }
-        case Token::Like:
-            advance();
-            return like(left, false);
+        case Token::Like: advance(); return like(left, false);
         case Token::Not:
             advance();
             if (t_.kind != Token::Like)

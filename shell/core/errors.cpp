@@ -21,7 +21,8 @@ QString errorName(ErrorCode code)
     case ErrorCode::DiskNotReady: return QStringLiteral("диск не готов");
     case ErrorCode::PathFileAccess: return QStringLiteral("ошибка доступа к пути или файлу");
     case ErrorCode::PathNotFound: return QStringLiteral("путь не найден");
-    case ErrorCode::ControlArrayElementMissing: return QStringLiteral("элемент массива элементов управления не существует");
+    case ErrorCode::ControlArrayElementMissing:
+        return QStringLiteral("элемент массива элементов управления не существует");
     case ErrorCode::InvalidPropertyValue: return QStringLiteral("недопустимое значение свойства");
     case ErrorCode::InvalidPropertyIndex: return QStringLiteral("недопустимый индекс массива свойств");
     case ErrorCode::ObjectRequired: return QStringLiteral("требуется объект");
@@ -31,7 +32,8 @@ QString errorName(ErrorCode code)
     case ErrorCode::ObjectVariableNotSet: return QStringLiteral("объектная переменная не задана");
     case ErrorCode::NoCurrentRecord: return QStringLiteral("нет текущей записи");
     case ErrorCode::DatabaseNotFound: return QStringLiteral("файл базы данных не найден");
-    case ErrorCode::DatabaseReadOnly: return QStringLiteral("обновление невозможно: база данных или объект только для чтения");
+    case ErrorCode::DatabaseReadOnly:
+        return QStringLiteral("обновление невозможно: база данных или объект только для чтения");
     case ErrorCode::UnknownField: return QStringLiteral("имя поля не распознано");
     case ErrorCode::BadCriteria: return QStringLiteral("синтаксическая ошибка в выражении");
     case ErrorCode::TableNotFound: return QStringLiteral("таблица не найдена");
@@ -89,7 +91,9 @@ QString shownText(const QString& text, qsizetype limit)
 {
     QString shown;
     qsizetype characters = 0;
-    const auto hex = [](uint value, int digits) { return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')); };
+    const auto hex = [](uint value, int digits) {
+        return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0'));
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (limit >= 0 && characters == limit) {
             shown += QChar(0x2026);

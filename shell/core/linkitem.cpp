@@ -39,8 +39,8 @@ bool possibleSheetName(QStringView name)
     if (name.isEmpty() || name.size() > 255)
         return false;
     for (QChar c : name) {
-        if (c.unicode() < 0x20 || c == u'[' || c == u']' || c == u'*' || c == u'?' || c == u':'
-            || c == u'/' || c == u'\\')
+        if (c.unicode() < 0x20 || c == u'[' || c == u']' || c == u'*' || c == u'?' || c == u':' || c == u'/'
+            || c == u'\\')
             return false;
     }
     return true;

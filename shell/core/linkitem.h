@@ -19,7 +19,7 @@ struct LinkItem {
     static constexpr int maxColumns = 1024;
 
     QString sheet;
-    bool isRange = false; // false: the whole sheet
+    bool isRange = false;                         // false: the whole sheet
     int top = 0, left = 0, bottom = 0, right = 0; // 1-based, inclusive, top <= bottom, left <= right
 
     // The range in the office's own A1 notation, "A1:E6" ("C2" for one cell).

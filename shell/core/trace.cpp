@@ -32,7 +32,7 @@ namespace shell::trace {
 
 namespace detail {
 bool on = false;
-}
+} // namespace detail
 
 namespace {
 
@@ -51,8 +51,8 @@ struct Names {
     std::string event;
     // The handler an event here runs (Command1_Click), and the fields of its lines.
     QString handler;
-    std::string formField; // the form's name, "-" for none
-    std::string fields; // form, control, index and event, each followed by its tab
+    std::string formField;    // the form's name, "-" for none
+    std::string fields;       // form, control, index and event, each followed by its tab
     std::string handlerField; // the handler and its tab
 };
 
@@ -87,15 +87,15 @@ constexpr std::size_t namesKept = 64;
 struct Channel {
     int fd = -1;
     bool socket = false;
-    std::unique_ptr<char[]> ring; // made when a channel first opens
+    std::unique_ptr<char[]> ring;       // made when a channel first opens
     std::atomic<std::uint64_t> head{0}; // bytes queued so far (the GUI thread moves it)
     std::atomic<std::uint64_t> tail{0}; // bytes written so far (the writer moves it)
-    std::atomic<bool> asleep{false}; // the writer waits for lines and must be woken
+    std::atomic<bool> asleep{false};    // the writer waits for lines and must be woken
     std::mutex lock;
-    std::condition_variable wake; // the writer: lines or the end
+    std::condition_variable wake;    // the writer: lines or the end
     std::condition_variable written; // flush: the writer has written some
     std::atomic<bool> closing{false};
-    Clock::time_point closeBy; // set before closing: when the last lines are given up
+    Clock::time_point closeBy;     // set before closing: when the last lines are given up
     std::atomic<bool> gone{false}; // the reader has gone: the trace ends
     std::thread writer;
 
@@ -165,7 +165,9 @@ Wrote writeQueued(Channel& c)
 // Tells a flush that waits that the writer has got on.
 void tellWritten(Channel& c)
 {
-    { const std::lock_guard<std::mutex> held(c.lock); }
+    {
+        const std::lock_guard<std::mutex> held(c.lock);
+    }
     c.written.notify_all();
 }
 
@@ -211,7 +213,9 @@ void wakeWriter(Channel& c, bool halfFull)
     if (!halfFull && !(c.asleep.load(std::memory_order_relaxed) && c.asleep.exchange(false)))
         return;
     // Once the lock is ours the writer waits (or has seen the line): the notice reaches it.
-    { const std::lock_guard<std::mutex> held(c.lock); }
+    {
+        const std::lock_guard<std::mutex> held(c.lock);
+    }
     c.wake.notify_one();
 }
 

@@ -20,10 +20,13 @@ namespace shell::trace {
 
 namespace detail {
 extern bool on;
-}
+} // namespace detail
 
 // True while a channel is open.
-inline bool on() { return detail::on; }
+inline bool on()
+{
+    return detail::on;
+}
 
 // Where an event is raised: the form, the control (nullptr for the form itself) with its index
 // in a control array (-1 for none), and the event's name. It only points at names that live
@@ -44,7 +47,10 @@ struct Args {
     float x = 0;
     float y = 0;
 
-    static Args mouse(std::int16_t button, std::int16_t shift, float x, float y) { return {Kind::Mouse, button, shift, x, y}; }
+    static Args mouse(std::int16_t button, std::int16_t shift, float x, float y)
+    {
+        return {Kind::Mouse, button, shift, x, y};
+    }
     static Args key(std::int16_t keyCode, std::int16_t shift) { return {Kind::Key, keyCode, shift, 0, 0}; }
 };
 

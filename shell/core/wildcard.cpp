@@ -24,8 +24,14 @@ void foldInto(QStringView text, std::vector<char32_t>& out)
     }
 }
 
-void setBit(std::vector<uint64_t>& bits, size_t j) { bits[j / 64] |= uint64_t(1) << (j % 64); }
-bool testBit(const std::vector<uint64_t>& bits, size_t j) { return bits[j / 64] >> (j % 64) & 1; }
+void setBit(std::vector<uint64_t>& bits, size_t j)
+{
+    bits[j / 64] |= uint64_t(1) << (j % 64);
+}
+bool testBit(const std::vector<uint64_t>& bits, size_t j)
+{
+    return bits[j / 64] >> (j % 64) & 1;
+}
 
 // bits = bits << 1 across the words.
 void shiftUp(std::vector<uint64_t>& bits)

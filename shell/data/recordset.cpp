@@ -54,13 +54,13 @@ thread_local QPointer<QAbstractEventDispatcher> t_watchedDispatcher;
     const QString detail = what;
     std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(e.text()));
     switch (ok ? code : -1) {
-    case 5:  // busy
-    case 6:  // locked
+    case 5: // busy
+    case 6: // locked
         raise(ErrorCode::DatabaseLocked, detail);
     case 11: // corrupt
     case 26: // not a database
         raise(ErrorCode::DatabaseDamaged, detail);
-    case 8:  // read-only
+    case 8: // read-only
         raise(ErrorCode::DatabaseReadOnly, detail);
     case 14: // cannot open
         raise(ErrorCode::DatabaseNotFound, detail);
@@ -96,7 +96,8 @@ Recordset::Recordset(const QString& file, const QString& table, const Options& o
         query.addQueryItem(QStringLiteral("mode"), options.readOnly ? QStringLiteral("ro") : QStringLiteral("rw"));
         url.setQuery(query);
         db.setDatabaseName(url.toString(QUrl::FullyEncoded));
-        QString connect = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, options.busyTimeoutMs));
+        QString connect = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
+                              .arg(std::max(0, options.busyTimeoutMs));
         if (options.readOnly)
             connect += QStringLiteral(";QSQLITE_OPEN_READONLY");
         db.setConnectOptions(connect);
@@ -106,8 +107,8 @@ Recordset::Recordset(const QString& file, const QString& table, const Options& o
             exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
 
         // The table by its name in any letter case; the name reaches SQL only as a value.
-        QSqlQuery found = exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                               {table});
+        QSqlQuery found = exec(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
         if (!found.next())
             raise(ErrorCode::TableNotFound, table);
         table_ = found.value(0).toString();
@@ -168,7 +169,9 @@ void Recordset::prepare()
     QStringList marks;
     for (int i = 0; i < quoted.size(); ++i)
         marks << QStringLiteral("?");
-    prepareOrFail(q_->insert, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, columnList_, marks.join(QStringLiteral(", "))));
+    prepareOrFail(
+        q_->insert,
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, columnList_, marks.join(QStringLiteral(", "))));
     prepareOrFail(q_->remove, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t, id));
     prepareOrFail(q_->walk, select + QStringLiteral("WHERE %1 > ? ORDER BY %1").arg(id));
 }

@@ -31,8 +31,8 @@ class Recordset {
 public:
     struct Options {
         bool readOnly = false;
-        bool exclusive = false;    // keeps the file locked for this record set alone
-        int busyTimeoutMs = 5000;  // how long to wait for another writer's lock
+        bool exclusive = false;   // keeps the file locked for this record set alone
+        int busyTimeoutMs = 5000; // how long to wait for another writer's lock
     };
 
     // Opens the table (its name in any letter case) and makes the first record current.
@@ -126,8 +126,8 @@ private:
     QString file_;
     QString table_;
     QStringList fields_;
-    QString rowid_;        // the name through which the rowid is read
-    QString columnList_;   // the quoted field names, comma-separated
+    QString rowid_;      // the name through which the rowid is read
+    QString columnList_; // the quoted field names, comma-separated
     QStringList quotedFields_;
     Options options_;
     std::unique_ptr<Queries> q_;
@@ -151,10 +151,10 @@ private:
         Bookmark key;
     } beforeNew_{};
 
-    bool walking_ = false;     // the walk query is open, its last row the record walkKey_
+    bool walking_ = false; // the walk query is open, its last row the record walkKey_
     Bookmark walkKey_ = 0;
     qint64 walkStartedMs_ = 0;
-    bool cameByNext_ = false;  // the current record was reached by MoveNext
+    bool cameByNext_ = false; // the current record was reached by MoveNext
 
     bool noMatch_ = false;
     bool haveLastModified_ = false;

@@ -30,7 +30,10 @@ QAccessibleInterface* surfaceAsCanvas(const QString& className, QObject* object)
     return new QAccessibleWidget(surface, QAccessible::Canvas);
 }
 
-bool overlaps(int a1, int a2, int b1, int b2) { return a1 < b2 && b1 < a2; }
+bool overlaps(int a1, int a2, int b1, int b2)
+{
+    return a1 < b2 && b1 < a2;
+}
 
 // The label that names `c`: the nearest one beside it on the left, or else just above it, or
 // else just below it (a caption under a scroll bar).

@@ -20,8 +20,8 @@ class Control;
 
 struct ListenerControl {
     Control* control;
-    QWidget* outer;  // the control's widget
-    QWidget* input;  // the widget that takes the focus
+    QWidget* outer; // the control's widget
+    QWidget* input; // the widget that takes the focus
     bool isLabel;
 };
 

@@ -166,7 +166,6 @@ void Control::setFocus()
     inputWidget()->setFocus(Qt::OtherFocusReason);
 }
 
-
 std::optional<QFont> Control::readFont()
 {
     QWidget* w = widget();
@@ -248,12 +247,14 @@ bool Control::filterEvent(QEvent* event)
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             pressed_ = me->button() == Qt::LeftButton;
             const trace::Args args = trace::Args::mouse(button, shift, x, y);
-            fire("MouseDown", onMouseDown ? [this, button, shift, x, y] { onMouseDown(button, shift, x, y); } : Handler(), args);
+            fire("MouseDown",
+                 onMouseDown ? [this, button, shift, x, y] { onMouseDown(button, shift, x, y); } : Handler(), args);
             if (event->type() == QEvent::MouseButtonDblClick && clickFromMouse())
                 fire("DblClick", onDblClick);
         } else if (event->type() == QEvent::MouseButtonRelease) {
             const trace::Args args = trace::Args::mouse(button, shift, x, y);
-            fire("MouseUp", onMouseUp ? [this, button, shift, x, y] { onMouseUp(button, shift, x, y); } : Handler(), args);
+            fire("MouseUp", onMouseUp ? [this, button, shift, x, y] { onMouseUp(button, shift, x, y); } : Handler(),
+                 args);
             const bool click = pressed_ && me->button() == Qt::LeftButton && inputWidget()
                                && inputWidget()->rect().contains(me->position().toPoint());
             pressed_ = false;
@@ -261,13 +262,13 @@ bool Control::filterEvent(QEvent* event)
                 fire("Click", onClick);
         } else {
             const int16_t buttons = mouseButtons(me->buttons());
-            fire("MouseMove", onMouseMove ? [this, buttons, shift, x, y] { onMouseMove(buttons, shift, x, y); } : Handler(),
+            fire("MouseMove",
+                 onMouseMove ? [this, buttons, shift, x, y] { onMouseMove(buttons, shift, x, y); } : Handler(),
                  trace::Args::mouse(buttons, shift, x, y));
         }
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -4,7 +4,7 @@ namespace shell {
 
 namespace {
 EventFrame* g_running = nullptr;
-}
+} // namespace
 
 EventFrame::EventFrame() : previous_(g_running)
 {

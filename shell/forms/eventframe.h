@@ -34,8 +34,8 @@ public:
     virtual void dispatch(const std::function<void()>& handler, const QString& procedure = {}) = 0;
     // The same for the handler of an event at the site, traced when it runs (a held-back
     // event runs later).
-    virtual void dispatchEvent(const trace::Site& site, const std::function<void()>& handler,
-                               const QString& procedure, const trace::Args& args = {}) = 0;
+    virtual void dispatchEvent(const trace::Site& site, const std::function<void()>& handler, const QString& procedure,
+                               const trace::Args& args = {}) = 0;
     // A timer's tick through the handler boundary; while input is held back a later tick of
     // the same source finds the first one waiting and is dropped.
     virtual void dispatchTick(const void* source, const std::function<void()>& handler,

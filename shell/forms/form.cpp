@@ -141,7 +141,8 @@ void Form::load()
     w->setFocusPolicy(anyFocus ? Qt::NoFocus : Qt::StrongFocus);
     std::vector<ListenerControl> listened;
     for (Control* c : controls_)
-        listened.push_back({c, c->currentWidget(FormPass()), c->currentInputWidget(FormPass()), c->kind() == QLatin1String("label")});
+        listened.push_back(
+            {c, c->currentWidget(FormPass()), c->currentInputWidget(FormPass()), c->kind() == QLatin1String("label")});
     nameForListeners(listened);
 
     if (trace::on())
@@ -301,7 +302,8 @@ void Form::lose(const QRegion& region)
     for (Control* c : controls_)
         if (auto* s = dynamic_cast<Surface*>(c); s && c->currentWidget(FormPass()) && window_) {
             const auto* area = static_cast<SurfaceWidget*>(c->currentInputWidget(FormPass()));
-            const QPoint origin = c->currentWidget(FormPass())->mapTo(window_, QPoint(0, 0)) + area->surfaceRect().topLeft();
+            const QPoint origin = c->currentWidget(FormPass())->mapTo(window_, QPoint(0, 0))
+                                  + area->surfaceRect().topLeft();
             s->eraseLost(region.translated(-origin));
         }
 }

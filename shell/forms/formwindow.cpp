@@ -73,8 +73,8 @@ void Form::Window::mouseMoveEvent(QMouseEvent* e)
 void Form::Window::keyPressEvent(QKeyEvent* e)
 {
     // Enter that no control used clicks the form's default button.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
-        && form_.clickDefault())
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && form_.clickDefault())
         return;
     // The form's own KeyDown and KeyUp come only where no control has the keyboard.
     QWidget* focus = focusWidget();
@@ -106,7 +106,8 @@ void Form::Window::mouse(const MouseHandler& handler, const char* event, QMouseE
     const float x = float(at.x());
     const float y = float(at.y());
     const int16_t shift = shiftState(e->modifiers());
-    form_.fire(event, handler ? [handler, buttons, shift, x, y] { handler(buttons, shift, x, y); } : std::function<void()>(),
+    form_.fire(event,
+               handler ? [handler, buttons, shift, x, y] { handler(buttons, shift, x, y); } : std::function<void()>(),
                trace::Args::mouse(buttons, shift, x, y));
 }
 

@@ -36,7 +36,10 @@ inline QFont designedFont(const FontSpec& spec)
 class FontProperties {
 public:
     QString fontName() { return readFont().value_or(QFont()).family(); }
-    void setFontName(const QString& name) { changeFont([&](QFont& f) { f.setFamily(name); }); }
+    void setFontName(const QString& name)
+    {
+        changeFont([&](QFont& f) { f.setFamily(name); });
+    }
     // 0 where the object has no font now.
     float fontSize()
     {
@@ -49,11 +52,20 @@ public:
         changeFont([&](QFont& f) { f.setPointSizeF(points); });
     }
     bool fontBold() { return readFont().value_or(QFont()).bold(); }
-    void setFontBold(bool on) { changeFont([&](QFont& f) { f.setBold(on); }); }
+    void setFontBold(bool on)
+    {
+        changeFont([&](QFont& f) { f.setBold(on); });
+    }
     bool fontItalic() { return readFont().value_or(QFont()).italic(); }
-    void setFontItalic(bool on) { changeFont([&](QFont& f) { f.setItalic(on); }); }
+    void setFontItalic(bool on)
+    {
+        changeFont([&](QFont& f) { f.setItalic(on); });
+    }
     bool fontUnderline() { return readFont().value_or(QFont()).underline(); }
-    void setFontUnderline(bool on) { changeFont([&](QFont& f) { f.setUnderline(on); }); }
+    void setFontUnderline(bool on)
+    {
+        changeFont([&](QFont& f) { f.setUnderline(on); });
+    }
 
 protected:
     ~FontProperties() = default;

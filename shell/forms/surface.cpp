@@ -57,7 +57,11 @@ void Surface::scale(float x1, float y1, float x2, float y2)
     setUserScale(x1, y1, double(x2) - x1, double(y2) - y1);
 }
 
-int Surface::scaleMode() { ensureSurface(); return scale_.mode(); }
+int Surface::scaleMode()
+{
+    ensureSurface();
+    return scale_.mode();
+}
 
 void Surface::setScaleMode(int mode)
 {
@@ -120,7 +124,11 @@ void Surface::setBackColor(Colour c)
     cls();
 }
 
-int Surface::drawWidth() { ensureSurface(); return drawWidth_; }
+int Surface::drawWidth()
+{
+    ensureSurface();
+    return drawWidth_;
+}
 void Surface::setDrawWidth(int pixels)
 {
     if (pixels < 1 || pixels > 32767)
@@ -128,7 +136,11 @@ void Surface::setDrawWidth(int pixels)
     if (ensureSurface())
         drawWidth_ = pixels;
 }
-int Surface::drawMode() { ensureSurface(); return drawMode_; }
+int Surface::drawMode()
+{
+    ensureSurface();
+    return drawMode_;
+}
 void Surface::setDrawMode(int mode)
 {
     if (mode < 1 || mode > 16)
@@ -155,7 +167,11 @@ void Surface::setAutoRedraw(bool on)
     autoRedraw_ = on;
 }
 
-Picture Surface::picture() { ensureSurface(); return picture_; }
+Picture Surface::picture()
+{
+    ensureSurface();
+    return picture_;
+}
 
 void Surface::setPicture(const Picture& p)
 {
@@ -296,7 +312,8 @@ void Surface::box(float x1, float y1, float x2, float y2, std::optional<Colour> 
         return;
     const PixelPoint a = toPixels(x1, y1);
     const PixelPoint b = toPixels(x2, y2);
-    const QRect r = QRect(QPoint(pixelColumn(a.x), pixelRow(a.y)), QPoint(pixelColumn(b.x), pixelRow(b.y))).normalized();
+    const QRect r = QRect(QPoint(pixelColumn(a.x), pixelRow(a.y)), QPoint(pixelColumn(b.x), pixelRow(b.y)))
+                        .normalized();
     const Colour c = colour.value_or(foreColor_);
     QPainter& p = painter();
     if (fill) {
@@ -521,7 +538,8 @@ void Surface::eraseLost(const QRegion& region)
     // repaints the lost part itself: a repaint of its window would not reach it, where Qt
     // leaves out the children that paint their whole area themselves.
     if (surfaceWidget_ && !lost.isEmpty())
-        surfaceWidget_->update(lost.translated(static_cast<SurfaceWidget*>(surfaceWidget_.data())->surfaceRect().topLeft()));
+        surfaceWidget_->update(
+            lost.translated(static_cast<SurfaceWidget*>(surfaceWidget_.data())->surfaceRect().topLeft()));
 }
 
 void Surface::paintSurface(QPainter& painter, const QRegion& region, QPoint offset)
@@ -539,7 +557,8 @@ void Surface::flushSurface()
     queued_ = false;
     if (!imageBox_.isEmpty()) {
         if (surfaceWidget_)
-            surfaceWidget_->update(imageBox_.translated(static_cast<SurfaceWidget*>(surfaceWidget_.data())->surfaceRect().topLeft()));
+            surfaceWidget_->update(
+                imageBox_.translated(static_cast<SurfaceWidget*>(surfaceWidget_.data())->surfaceRect().topLeft()));
         imageBox_ = {};
     }
     if (dirty_.isEmpty() || !surfaceWidget_) {
@@ -547,7 +566,8 @@ void Surface::flushSurface()
         return;
     }
     endPainting();
-    const QRegion region = dirty_.take().translated(static_cast<SurfaceWidget*>(surfaceWidget_.data())->surfaceRect().topLeft());
+    const QRegion region = dirty_.take().translated(
+        static_cast<SurfaceWidget*>(surfaceWidget_.data())->surfaceRect().topLeft());
     if (surfaceWidget_->isVisible())
         surfaceWidget_->repaint(region);
 }

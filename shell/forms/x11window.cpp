@@ -25,7 +25,8 @@ void skipTaskbar(QWidget* widget, bool mapped)
         return;
     xcb_connection_t* c = x11->connection();
     const auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
         const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return a;
@@ -63,7 +64,8 @@ std::optional<QMargins> frameExtents(QWidget* widget)
         return std::nullopt;
     xcb_connection_t* c = x11->connection();
     const char* name = "_NET_FRAME_EXTENTS";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name),
+                                                          nullptr);
     const xcb_atom_t property = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(atom);
     if (property == XCB_ATOM_NONE)
@@ -90,8 +92,8 @@ bool viewable(QWidget* widget)
     if (!x11 || !x11->connection())
         return true;
     xcb_connection_t* c = x11->connection();
-    xcb_get_window_attributes_reply_t* reply
-        = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(widget->winId())), nullptr);
+    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+        c, xcb_get_window_attributes(c, xcb_window_t(widget->winId())), nullptr);
     const bool shown = !reply || reply->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(reply);
     return shown;
@@ -124,7 +126,8 @@ public:
             break;
         case XCB_DESTROY_NOTIFY:
             // A notice another client sent (not the server) destroys nothing.
-            if (ServerWindowListener* f = listenerOf(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window); f && fromServer)
+            if (ServerWindowListener* f = listenerOf(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window);
+                f && fromServer)
                 f->windowDestroyed();
             break;
         case XCB_CONFIGURE_NOTIFY:
@@ -137,8 +140,7 @@ public:
                 if (ServerWindowListener* f = listenerOf(x->window))
                     f->windowExposed(QRect(x->x, x->y, x->width, x->height), x->count == 0);
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }

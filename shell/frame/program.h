@@ -153,7 +153,8 @@ inline int run(const QString& title, const std::function<void()>& startup, int a
 template <class F>
 int runForm(const QString& title, int argc, char** argv)
 {
-    return runProgram(title, [] { Program::current().form<F>().show(); }, {}, argc, argv);
+    return runProgram(
+        title, [] { Program::current().form<F>().show(); }, {}, argc, argv);
 }
 
 } // namespace shell

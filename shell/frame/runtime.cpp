@@ -92,7 +92,7 @@ namespace Screen {
 
 namespace {
 int g_pointer = 0;
-}
+} // namespace
 
 float Width()
 {
@@ -146,9 +146,18 @@ void setClock(std::function<QTime()> clock)
     clockOverride() = std::move(clock);
 }
 
-int Hour(const QTime& t) { return t.hour(); }
-int Minute(const QTime& t) { return t.minute(); }
-int Second(const QTime& t) { return t.second(); }
+int Hour(const QTime& t)
+{
+    return t.hour();
+}
+int Minute(const QTime& t)
+{
+    return t.minute();
+}
+int Second(const QTime& t)
+{
+    return t.second();
+}
 
 QString CStr(const QTime& t)
 {

@@ -65,9 +65,9 @@ struct CornerCell {
     QColor colour;
 };
 const CornerCell frameCorner[] = {
-    {0, 0, QColor(39, 39, 39, 13)},   {0, 1, QColor(93, 93, 93, 52)},   {0, 2, QColor(108, 108, 108, 52)},
-    {1, 0, QColor(98, 98, 98, 57)},   {2, 0, QColor(108, 108, 108, 52)}, {1, 1, QColor(90, 90, 90, 31)},
-    {1, 2, QColor(0, 0, 0, 10)},      {1, 3, QColor(0, 0, 0, 8)},        {2, 1, QColor(0, 0, 0, 9)},
+    {0, 0, QColor(39, 39, 39, 13)}, {0, 1, QColor(93, 93, 93, 52)},    {0, 2, QColor(108, 108, 108, 52)},
+    {1, 0, QColor(98, 98, 98, 57)}, {2, 0, QColor(108, 108, 108, 52)}, {1, 1, QColor(90, 90, 90, 31)},
+    {1, 2, QColor(0, 0, 0, 10)},    {1, 3, QColor(0, 0, 0, 8)},        {2, 1, QColor(0, 0, 0, 9)},
     {3, 1, QColor(0, 0, 0, 8)},
 };
 
@@ -113,7 +113,9 @@ ShellStyle::ShellStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
 void ShellStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                     const QWidget* widget) const
 {
-    const auto draw = [&](const QStyleOptionComplex* o) { QProxyStyle::drawComplexControl(control, o, painter, widget); };
+    const auto draw = [&](const QStyleOptionComplex* o) {
+        QProxyStyle::drawComplexControl(control, o, painter, widget);
+    };
     if (control == CC_ComboBox && drawWithFocusShown<QStyleOptionComboBox>(option, draw))
         return;
     if (control == CC_ToolButton && drawWithFocusShown<QStyleOptionToolButton>(option, draw))
@@ -131,8 +133,8 @@ void ShellStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->fillRect(groove, grooveColour);
     if (slider.isValid() && bar->maximum > bar->minimum) {
-        const QColor fill = !enabled ? disabledThumbColour
-                            : focus  ? bar->palette.color(QPalette::Active, QPalette::Highlight)
+        const QColor fill = !enabled  ? disabledThumbColour
+                            : focus   ? bar->palette.color(QPalette::Active, QPalette::Highlight)
                             : pressed ? pressedThumbColour
                                       : thumbColour;
         painter->setPen(enabled ? thumbOutline : disabledThumbOutline);

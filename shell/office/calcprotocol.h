@@ -75,7 +75,10 @@ inline std::string encodeField(std::string_view field)
 inline std::string decodeField(std::string_view field)
 {
     const auto hex = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                      : -1;
     };
     std::string out;
     out.reserve(field.size());
@@ -114,7 +117,8 @@ inline std::vector<std::string> splitLine(std::string_view line)
     size_t from = 0;
     for (;;) {
         const size_t tab = line.find('\t', from);
-        fields.push_back(decodeField(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from)));
+        fields.push_back(
+            decodeField(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from)));
         if (tab == std::string_view::npos)
             return fields;
         from = tab + 1;

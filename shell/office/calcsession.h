@@ -94,8 +94,8 @@ private:
     std::unique_ptr<QTimer> watchdog_;
     QElapsedTimer clock_;
     bool officeGone_ = false;
-    int awaiting_ = 0;          // a request is being awaited at once
-    bool helperEnded_ = false;  // and the helper ended meanwhile
+    int awaiting_ = 0;         // a request is being awaited at once
+    bool helperEnded_ = false; // and the helper ended meanwhile
 };
 
 } // namespace shell

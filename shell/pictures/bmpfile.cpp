@@ -23,10 +23,8 @@ struct Dib {
     QRgb colourAt(const uchar* row, int x) const
     {
         switch (bits) {
-        case 24:
-            return qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-        case 32:
-            return qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+        case 24: return qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+        case 32: return qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
         default: {
             const int perByte = 8 / bits;
             const int index = (row[x / perByte] >> (8 - bits * (x % perByte + 1))) & ((1 << bits) - 1);

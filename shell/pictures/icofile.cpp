@@ -56,7 +56,8 @@ Entry encodeDib(const QImage& source)
             return int(it - palette.begin());
         int best = 0, bestDistance = INT_MAX;
         for (int i = 0; i < colours; ++i) {
-            const int d = std::abs(qRed(c) - qRed(palette[size_t(i)])) + std::abs(qGreen(c) - qGreen(palette[size_t(i)]))
+            const int d = std::abs(qRed(c) - qRed(palette[size_t(i)]))
+                          + std::abs(qGreen(c) - qGreen(palette[size_t(i)]))
                           + std::abs(qBlue(c) - qBlue(palette[size_t(i)]));
             if (d < bestDistance) {
                 best = i;

@@ -26,8 +26,14 @@ const QImage& Picture::image() const
     return data_ ? data_->image : none;
 }
 
-Picture::Kind Picture::kind() const { return data_ ? data_->kind : Kind::None; }
-QPoint Picture::hotSpot() const { return data_ ? data_->hotSpot : QPoint(); }
+Picture::Kind Picture::kind() const
+{
+    return data_ ? data_->kind : Kind::None;
+}
+QPoint Picture::hotSpot() const
+{
+    return data_ ? data_->hotSpot : QPoint();
+}
 
 namespace {
 
@@ -168,7 +174,6 @@ Picture decodePicture(const QByteArray& bytes, const QString& name)
         image = image.convertToFormat(QImage::Format_ARGB32);
     return Picture(std::move(image), kind, kind == Picture::Kind::Cursor ? cursorHotSpot(bytes, chosen) : QPoint());
 }
-
 
 void SavePicture(const Picture& picture, const QString& path)
 {

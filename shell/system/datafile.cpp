@@ -76,18 +76,13 @@ ErrorCode missing(const QByteArray& name)
 ErrorCode openError(int error, const QByteArray& name)
 {
     switch (error) {
-    case ENOENT:
-        return missing(name);
-    case ENOTDIR:
-        return ErrorCode::PathNotFound;
+    case ENOENT: return missing(name);
+    case ENOTDIR: return ErrorCode::PathNotFound;
     case EACCES:
     case EPERM:
-    case EROFS:
-        return ErrorCode::PermissionDenied;
-    case ENAMETOOLONG:
-        return ErrorCode::BadFileName;
-    default:
-        return ErrorCode::PathFileAccess;
+    case EROFS: return ErrorCode::PermissionDenied;
+    case ENAMETOOLONG: return ErrorCode::BadFileName;
+    default: return ErrorCode::PathFileAccess;
     }
 }
 

@@ -142,7 +142,7 @@ QString homeFolder()
     // No HOME: the account's own home folder, never the file-system root.
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size_t(size > 0 ? size : 16384));
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
     while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
         buffer.resize(buffer.size() * 2);
@@ -190,8 +190,9 @@ QString displayPath(const QString& path)
 QString systemPath(const QString& path)
 {
     QString p;
-    if (path.size() >= 3 && (path.startsWith(QLatin1String("C:\\"), Qt::CaseInsensitive)
-                             || path.startsWith(QLatin1String("C:/"), Qt::CaseInsensitive))) {
+    if (path.size() >= 3
+        && (path.startsWith(QLatin1String("C:\\"), Qt::CaseInsensitive)
+            || path.startsWith(QLatin1String("C:/"), Qt::CaseInsensitive))) {
         p = joined(homeFolder(), QLatin1Char('/') + converted(path.mid(3)));
     } else {
         const QString folder = App::Path();

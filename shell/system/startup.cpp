@@ -91,7 +91,7 @@ void prepareSession(int argc, char** argv)
         const std::string runtime = env("XDG_RUNTIME_DIR");
         struct stat st {};
         const bool userBus = !runtime.empty() && ::stat((runtime + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode)
-            && st.st_uid == ::getuid();
+                             && st.st_uid == ::getuid();
         if (!userBus)
             qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     }

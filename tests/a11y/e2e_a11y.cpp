@@ -26,7 +26,8 @@ namespace {
 class AccessibilityBus {
 public:
     explicit AccessibilityBus(const e2e::Display& display)
-        : launcher_({.argv = {"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"}, .env = display.environment()})
+        : launcher_(
+            {.argv = {"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"}, .env = display.environment()})
     {
     }
 
@@ -45,8 +46,11 @@ std::vector<Node> parseTree(const std::string& json)
     std::vector<Node> nodes;
     for (const QJsonValue& v : QJsonDocument::fromJson(QByteArray::fromStdString(json)).array()) {
         const QJsonObject o = v.toObject();
-        Node n{o["depth"].toInt(), o["role"].toString().toStdString(), o["name"].toString().toStdString(),
-               o["text"].toString().toStdString(), {}};
+        Node n{o["depth"].toInt(),
+               o["role"].toString().toStdString(),
+               o["name"].toString().toStdString(),
+               o["text"].toString().toStdString(),
+               {}};
         for (const QJsonValue& s : o["states"].toArray())
             n.states.insert(s.toString().toStdString());
         nodes.push_back(std::move(n));
@@ -107,8 +111,8 @@ TEST(LauncherScreenReaderReach, TheCodeIsTextAndTheLogATree)
     options.env = {{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}};
     e2e::App app(display, "gallery", options);
     app.waitForWindow("Учебные программы");
-    const e2e::CommandResult read =
-        e2e::runCommand({"/usr/bin/python3", script, std::to_string(app.pid()), "20"}, display.environment(), 40000);
+    const e2e::CommandResult read = e2e::runCommand({"/usr/bin/python3", script, std::to_string(app.pid()), "20"},
+                                                    display.environment(), 40000);
     ASSERT_EQ(read.status, 0) << read.err;
     std::string tree;
     const Node* code = nullptr;
@@ -149,8 +153,8 @@ TEST(ScreenReaderReach, EveryControlThatTakesTheFocusHasARoleANameAndItsState)
         ASSERT_TRUE(app.running()) << program << " ended at start:\n" << app.output();
     }
 
-    const e2e::CommandResult read =
-        e2e::runCommand({"/usr/bin/python3", script, std::to_string(app.pid()), "20"}, display.environment(), 40000);
+    const e2e::CommandResult read = e2e::runCommand({"/usr/bin/python3", script, std::to_string(app.pid()), "20"},
+                                                    display.environment(), 40000);
     ASSERT_EQ(read.status, 0) << read.err;
     const std::vector<Node> nodes = parseTree(read.out);
     ASSERT_GE(nodes.size(), 2u) << read.out;

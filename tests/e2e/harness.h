@@ -37,8 +37,9 @@ namespace e2e {
 
 // Skips the current test when the display could not be had for want of Xvfb. Any other problem
 // in starting the display is an error, not a reason to skip.
-#define E2E_SKIP_UNLESS_READY(display) \
-    if (!(display).ready()) GTEST_SKIP() << (display).notReadyReason()
+#define E2E_SKIP_UNLESS_READY(display)                                                                                 \
+    if (!(display).ready())                                                                                            \
+    GTEST_SKIP() << (display).notReadyReason()
 
 class Error : public std::runtime_error {
 public:
@@ -58,15 +59,15 @@ Environment currentEnvironment();
 class Process {
 public:
     struct Options {
-        std::vector<std::string> argv;  // argv[0] is looked up in PATH unless it has a '/'
+        std::vector<std::string> argv; // argv[0] is looked up in PATH unless it has a '/'
         Environment env;
-        int stdoutFd = -1;              // -1: /dev/null
-        int stderrFd = -1;              // -1: /dev/null
-        int inheritFd = -1;             // a descriptor the child keeps under the same number
+        int stdoutFd = -1;  // -1: /dev/null
+        int stderrFd = -1;  // -1: /dev/null
+        int inheritFd = -1; // a descriptor the child keeps under the same number
     };
 
     Process() = default;
-    explicit Process(const Options& options);  // throws Error when the program cannot be run
+    explicit Process(const Options& options); // throws Error when the program cannot be run
     ~Process();
     Process(Process&& other) noexcept;
     Process& operator=(Process&& other) noexcept;
@@ -135,7 +136,7 @@ public:
 
     bool ready() const { return ready_; }
     const std::string& notReadyReason() const { return notReadyReason_; }
-    const std::string& name() const { return name_; }  // e.g. ":3"
+    const std::string& name() const { return name_; } // e.g. ":3"
     QSize size() const { return size_; }
     Session session() const { return session_; }
     // The test's own environment with DISPLAY and DBUS_SESSION_BUS_ADDRESS pointing here (and,
@@ -159,7 +160,7 @@ public:
 
 private:
     void startServer(int width, int height, int depth);
-    std::string startCompositor(int width, int height);  // gives WAYLAND_DISPLAY
+    std::string startCompositor(int width, int height); // gives WAYLAND_DISPLAY
     void startSessionBus();
     void prepareKeyboard();
     void startWindowManager();
@@ -170,10 +171,10 @@ private:
     std::string name_;
     QSize size_;
     Environment environment_;
-    Environment screenEnvironment_;  // for runOnScreen
-    std::optional<TempDir> dir_;  // logs, and a HOME for openbox
-    Process server_;  // Xvfb (in a Wayland session, the compositor's screen)
-    Process compositor_;  // with its XWayland
+    Environment screenEnvironment_; // for runOnScreen
+    std::optional<TempDir> dir_;    // logs, and a HOME for openbox
+    Process server_;                // Xvfb (in a Wayland session, the compositor's screen)
+    Process compositor_;            // with its XWayland
     Process windowManager_;
     Process sessionBus_;
 };
@@ -189,8 +190,8 @@ public:
 
     unsigned long id() const { return id_; }
     std::string title() const;
-    Rect geometry() const;  // client area in screen coordinates
-    bool visible() const;   // mapped and not minimised; false once the window is gone
+    Rect geometry() const; // client area in screen coordinates
+    bool visible() const;  // mapped and not minimised; false once the window is gone
 
     // The mouse goes to the point through the X server, so whatever covers it gets the click,
     // as it would for a user.
@@ -207,9 +208,9 @@ public:
 
     // Keyboard input goes to the focused window, so these activate the window first.
     void type(const std::string& text) const;
-    void key(const std::string& keys) const;  // xdotool key names: "Return", "alt+a", "ctrl+shift+Tab"
+    void key(const std::string& keys) const; // xdotool key names: "Return", "alt+a", "ctrl+shift+Tab"
 
-    QImage screenshot() const;  // the client area as it is on screen
+    QImage screenshot() const; // the client area as it is on screen
     // A barrier for checks that nothing changed: returns once the program has handled every
     // event the X server sent it before the call and shows what that changed. It lays a window
     // of its own, in a colour no program draws (Covered), over `area` of the client area and
@@ -251,9 +252,9 @@ private:
 
 struct AppOptions {
     std::vector<std::string> args;
-    std::string locale = "ru_RU.UTF-8";  // LANG and LC_ALL
-    Environment env;                     // set on top of everything else
-    std::vector<std::string> unset;      // then removed from the environment
+    std::string locale = "ru_RU.UTF-8"; // LANG and LC_ALL
+    Environment env;                    // set on top of everything else
+    std::vector<std::string> unset;     // then removed from the environment
 };
 
 // A program started on the display with a fresh HOME of its own, so that its settings and files
@@ -270,7 +271,7 @@ public:
 
     pid_t pid() const { return process_.pid(); }
     const std::filesystem::path& home() const { return home_; }
-    std::string output() const;  // stdout and stderr so far
+    std::string output() const; // stdout and stderr so far
     bool running();
     // Exit status (see Process::wait); throws Error if the program is still running after timeoutMs.
     int waitForExit(int timeoutMs = 5000);
@@ -309,4 +310,4 @@ int darkPixels(const QImage& image, QRect area = {}, int below = 100);
 // The most frequent colour in area (the whole image if null), alpha set to opaque.
 QRgb dominantColour(const QImage& image, QRect area = {});
 
-}  // namespace e2e
+} // namespace e2e

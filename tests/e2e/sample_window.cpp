@@ -14,7 +14,8 @@ namespace {
 
 class SampleWindow : public QWidget {
 public:
-    SampleWindow() {
+    SampleWindow()
+    {
         setBackground(Qt::white);
         auto* button = new QPushButton(QStringLiteral("Нажми"), this);
         button->setGeometry(10, 10, 100, 30);
@@ -30,15 +31,21 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override { pressedAt_ = event->position().toPoint(); }
-    void mouseReleaseEvent(QMouseEvent* event) override {
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
         const QPoint at = event->position().toPoint();
         const int button = event->button() == Qt::LeftButton ? 1 : event->button() == Qt::MiddleButton ? 2 : 3;
         setWindowTitle(QStringLiteral("Мышь %1: %2,%3 -> %4,%5")
-                           .arg(button).arg(pressedAt_.x()).arg(pressedAt_.y()).arg(at.x()).arg(at.y()));
+                           .arg(button)
+                           .arg(pressedAt_.x())
+                           .arg(pressedAt_.y())
+                           .arg(at.x())
+                           .arg(at.y()));
     }
 
 private:
-    void setBackground(const QColor& colour) {
+    void setBackground(const QColor& colour)
+    {
         QPalette p = palette();
         p.setColor(QPalette::Window, colour);
         setPalette(p);
@@ -48,23 +55,29 @@ private:
     QPoint pressedAt_;
 };
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication app(argc, argv);
     QString title = QStringLiteral("Образец");
     bool fixed = false;
     int exitCode = 0;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == "--title" && i + 1 < args.size()) title = args[++i];
-        else if (args[i] == "--fixed") fixed = true;
-        else if (args[i] == "--exit-code" && i + 1 < args.size()) exitCode = args[++i].toInt();
+        if (args[i] == "--title" && i + 1 < args.size())
+            title = args[++i];
+        else if (args[i] == "--fixed")
+            fixed = true;
+        else if (args[i] == "--exit-code" && i + 1 < args.size())
+            exitCode = args[++i].toInt();
     }
     SampleWindow window;
     window.setWindowTitle(title);
-    if (fixed) window.setFixedSize(300, 200);
-    else window.resize(300, 200);
+    if (fixed)
+        window.setFixedSize(300, 200);
+    else
+        window.resize(300, 200);
     window.show();
     const int status = app.exec();
     return status == 0 ? exitCode : status;

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 const QRgb white = qRgb(255, 255, 255);
 const QRgb green = qRgb(0x20, 0xc0, 0x40);
 
-std::string readFile(const fs::path& path) {
+std::string readFile(const fs::path& path)
+{
     std::ifstream in(path);
     std::ostringstream text;
     text << in.rdbuf();
@@ -27,19 +28,23 @@ std::string readFile(const fs::path& path) {
 }
 
 // "NAME=value" lines of `env` output as a map.
-e2e::Environment parseEnv(const std::string& text) {
+e2e::Environment parseEnv(const std::string& text)
+{
     e2e::Environment env;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
-        if (const auto eq = line.find('='); eq != std::string::npos) env[line.substr(0, eq)] = line.substr(eq + 1);
+        if (const auto eq = line.find('='); eq != std::string::npos)
+            env[line.substr(0, eq)] = line.substr(eq + 1);
     return env;
 }
 
 // A process that has ended but is not yet reaped (a zombie) counts as gone.
-bool alive(pid_t pid) {
+bool alive(pid_t pid)
+{
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string skip, state;
-    if (!(stat >> skip)) return false;
+    if (!(stat >> skip))
+        return false;
     std::getline(stat, skip, ')');
     stat >> state;
     return state != "Z";
@@ -48,13 +53,18 @@ bool alive(pid_t pid) {
 // Sets an environment variable of the test process for one scope.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
+    ScopedEnv(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
         ::setenv(name, value.c_str(), 1);
     }
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+    ~ScopedEnv()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
 
 private:
@@ -67,7 +77,8 @@ class SampleWindow : public ::testing::Test {
 protected:
     void SetUp() override { E2E_SKIP_UNLESS_READY(display); }
 
-    e2e::Window start(std::vector<std::string> args = {}, const std::string& title = "Образец") {
+    e2e::Window start(std::vector<std::string> args = {}, const std::string& title = "Образец")
+    {
         e2e::AppOptions options;
         options.args = std::move(args);
         app.emplace(display, E2E_SAMPLE_WINDOW, std::move(options));
@@ -75,7 +86,8 @@ protected:
     }
 
     // A shell script in place of a windowed program, for what needs no window.
-    e2e::App& startShell(const std::string& script, e2e::AppOptions options = {}) {
+    e2e::App& startShell(const std::string& script, e2e::AppOptions options = {})
+    {
         options.args = {"-c", script};
         return app.emplace(display, "/bin/sh", std::move(options));
     }
@@ -86,7 +98,8 @@ protected:
 
 // --- the display -------------------------------------------------------------------------------
 
-TEST(Display, DisplaysAreSeparateSizedAsAskedAndGoneWithTheirObject) {
+TEST(Display, DisplaysAreSeparateSizedAsAskedAndGoneWithTheirObject)
+{
     e2e::Display first;
     E2E_SKIP_UNLESS_READY(first);
     std::string secondName;
@@ -110,17 +123,20 @@ TEST(Display, DisplaysAreSeparateSizedAsAskedAndGoneWithTheirObject) {
 
 namespace {
 // True when a D-Bus bus answers at the address.
-bool busAnswers(const std::string& address) {
+bool busAnswers(const std::string& address)
+{
     e2e::Environment env = e2e::currentEnvironment();
     env["DBUS_SESSION_BUS_ADDRESS"] = address;
     return e2e::runCommand({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
                             "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"},
                            env)
-               .status == 0;
+               .status
+           == 0;
 }
-}  // namespace
+} // namespace
 
-TEST(Display, HasASessionBusOfItsOwnThatEndsWithIt) {
+TEST(Display, HasASessionBusOfItsOwnThatEndsWithIt)
+{
     // Without one, the programs' D-Bus starts a bus for the display by itself, which outlives it.
     e2e::Display first;
     E2E_SKIP_UNLESS_READY(first);
@@ -137,7 +153,8 @@ TEST(Display, HasASessionBusOfItsOwnThatEndsWithIt) {
     EXPECT_TRUE(busAnswers(address));
 }
 
-TEST(Display, LeavesNoProcessRunningInEitherSession) {
+TEST(Display, LeavesNoProcessRunningInEitherSession)
+{
     // Everything a display and its program start carries the test's mark in its environment.
     for (const auto session : {e2e::Display::Session::x11, e2e::Display::Session::wayland}) {
         const std::string value = std::to_string(::getpid()) + "-" + std::to_string(int(session));
@@ -145,20 +162,23 @@ TEST(Display, LeavesNoProcessRunningInEitherSession) {
         {
             const ScopedEnv marked("E2E_SELF_MARK", value);
             e2e::Display display(session);
-            if (!display.ready()) continue;
+            if (!display.ready())
+                continue;
             e2e::AppOptions options;
-            options.env = {{"QT_QPA_PLATFORM", "xcb"}};  // the sample window is no program of the suite
+            options.env = {{"QT_QPA_PLATFORM", "xcb"}}; // the sample window is no program of the suite
             e2e::App app(display, E2E_SAMPLE_WINDOW, options);
             app.waitForWindow("Образец").close();
             EXPECT_EQ(app.waitForExit(), 0);
         }
         std::vector<std::pair<pid_t, std::string>> left;
-        EXPECT_TRUE(e2e::waitUntil([&] { return (left = e2e::processesMarked("E2E_SELF_MARK=" + value)).empty(); }, 3000))
+        EXPECT_TRUE(
+            e2e::waitUntil([&] { return (left = e2e::processesMarked("E2E_SELF_MARK=" + value)).empty(); }, 3000))
             << "still running: " << left.front().first << " " << left.front().second;
     }
 }
 
-TEST(Display, WithoutXvfbIsNotReadyAndRefusesApps) {
+TEST(Display, WithoutXvfbIsNotReadyAndRefusesApps)
+{
     const e2e::TempDir emptyPath("e2e-empty-path");
     const ScopedEnv path("PATH", emptyPath.path().string());
     e2e::Display display;
@@ -167,7 +187,8 @@ TEST(Display, WithoutXvfbIsNotReadyAndRefusesApps) {
     EXPECT_THROW(e2e::App(display, "/bin/true"), e2e::Error);
 }
 
-TEST(Display, EndsWhenTheTestProcessIsKilled) {
+TEST(Display, EndsWhenTheTestProcessIsKilled)
+{
     // As when ctest kills a test on its timeout: no destructor runs, the display must go anyway.
     // Its files go into a folder of this process, which cleans up what the killed one cannot.
     const e2e::TempDir scratch("e2e-killed");
@@ -181,7 +202,8 @@ TEST(Display, EndsWhenTheTestProcessIsKilled) {
         std::string name = "-";
         try {
             e2e::Display display;
-            if (display.ready()) name = display.name() + " " + display.environment().at("DBUS_SESSION_BUS_ADDRESS");
+            if (display.ready())
+                name = display.name() + " " + display.environment().at("DBUS_SESSION_BUS_ADDRESS");
             [[maybe_unused]] auto written = ::write(fds[1], name.data(), name.size());
             ::close(fds[1]);
             ::pause();
@@ -197,24 +219,29 @@ TEST(Display, EndsWhenTheTestProcessIsKilled) {
     ::waitpid(test, nullptr, 0);
     ASSERT_GT(got, 0) << "the display did not start";
     const std::string said(buffer, static_cast<std::size_t>(got));
-    if (said == "-") GTEST_SKIP() << "Xvfb is not installed";
+    if (said == "-")
+        GTEST_SKIP() << "Xvfb is not installed";
     const std::string name = said.substr(0, said.find(' ')), bus = said.substr(said.find(' ') + 1);
     EXPECT_TRUE(e2e::waitUntil(
-        [&] { return e2e::runCommand({"xdpyinfo", "-display", name}, e2e::currentEnvironment()).status != 0; }, 3000))
+        [&] {
+            return e2e::runCommand({"xdpyinfo", "-display", name}, e2e::currentEnvironment()).status != 0;
+        },
+        3000))
         << name << " outlived the process that started it";
     EXPECT_TRUE(e2e::waitUntil([&] { return !busAnswers(bus); }, 3000)) << "its session bus outlived it: " << bus;
 }
 
 // --- starting and ending programs ----------------------------------------------------------------
 
-TEST(App, RunsWithAFreshHomeTheLocaleAndTheDisplayButNoQtPlatform) {
-    const ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");  // as the in-process tests have it
+TEST(App, RunsWithAFreshHomeTheLocaleAndTheDisplayButNoQtPlatform)
+{
+    const ScopedEnv platform("QT_QPA_PLATFORM", "offscreen"); // as the in-process tests have it
     e2e::Display display;
     E2E_SKIP_UNLESS_READY(display);
     struct Case {
         e2e::AppOptions options;
         std::string locale;
-        std::string extra;  // value expected for FORMSUITE_EXTRA
+        std::string extra; // value expected for FORMSUITE_EXTRA
     };
     const Case cases[] = {
         {{}, "ru_RU.UTF-8", ""},
@@ -243,7 +270,8 @@ TEST(App, RunsWithAFreshHomeTheLocaleAndTheDisplayButNoQtPlatform) {
     }
 }
 
-TEST_F(SampleWindow, ReportsTheExitStatusOfTheProgram) {
+TEST_F(SampleWindow, ReportsTheExitStatusOfTheProgram)
+{
     const std::pair<std::string, int> cases[] = {{"exit 0", 0}, {"exit 7", 7}, {"kill -KILL $$", 128 + SIGKILL}};
     for (const auto& [script, status] : cases) {
         SCOPED_TRACE(script);
@@ -252,7 +280,8 @@ TEST_F(SampleWindow, ReportsTheExitStatusOfTheProgram) {
     }
 }
 
-TEST_F(SampleWindow, WaitForExitFailsWhileTheProgramRuns) {
+TEST_F(SampleWindow, WaitForExitFailsWhileTheProgramRuns)
+{
     startShell("sleep 30");
     const auto started = std::chrono::steady_clock::now();
     EXPECT_THROW(app->waitForExit(300), e2e::Error);
@@ -260,7 +289,8 @@ TEST_F(SampleWindow, WaitForExitFailsWhileTheProgramRuns) {
     EXPECT_TRUE(app->running());
 }
 
-TEST_F(SampleWindow, DestroyingTheAppKillsEverythingItStarted) {
+TEST_F(SampleWindow, DestroyingTheAppKillsEverythingItStarted)
+{
     startShell("sleep 300 & echo $! > \"$HOME/child\"; wait");
     const fs::path pidFile = app->home() / "child";
     ASSERT_TRUE(e2e::waitUntil([&] { return !readFile(pidFile).empty(); })) << app->output();
@@ -271,7 +301,8 @@ TEST_F(SampleWindow, DestroyingTheAppKillsEverythingItStarted) {
     EXPECT_TRUE(e2e::waitUntil([&] { return !alive(child) && !alive(parent); }, 2000));
 }
 
-TEST_F(SampleWindow, MissingProgramIsAnErrorNamingIt) {
+TEST_F(SampleWindow, MissingProgramIsAnErrorNamingIt)
+{
     const ScopedEnv bin("FORMSUITE_BIN_DIR", "/nonexistent/bin");
     try {
         e2e::App missing(display, "pressme");
@@ -281,7 +312,8 @@ TEST_F(SampleWindow, MissingProgramIsAnErrorNamingIt) {
     }
 }
 
-TEST_F(SampleWindow, WaitingForAWindowStopsWhenTheProgramEnds) {
+TEST_F(SampleWindow, WaitingForAWindowStopsWhenTheProgramEnds)
+{
     startShell("echo failed to start >&2; exit 4");
     const auto started = std::chrono::steady_clock::now();
     try {
@@ -297,7 +329,8 @@ TEST_F(SampleWindow, WaitingForAWindowStopsWhenTheProgramEnds) {
 
 // --- finding windows -----------------------------------------------------------------------------
 
-TEST_F(SampleWindow, FindsAWindowByItsExactTitle) {
+TEST_F(SampleWindow, FindsAWindowByItsExactTitle)
+{
     // Cyrillic, and characters xdotool's name search would read as a pattern.
     for (const std::string title : {"Образец", "Form1", "a.b (c)* [x]"}) {
         SCOPED_TRACE(title);
@@ -307,7 +340,8 @@ TEST_F(SampleWindow, FindsAWindowByItsExactTitle) {
     }
 }
 
-TEST_F(SampleWindow, DoesNotTakeASimilarTitle) {
+TEST_F(SampleWindow, DoesNotTakeASimilarTitle)
+{
     start({"--title", "Form1"}, "Form1");
     for (const std::string near : {"form1", "FORM1", "Form", "Form12", "Form."}) {
         SCOPED_TRACE(near);
@@ -322,14 +356,16 @@ TEST_F(SampleWindow, DoesNotTakeASimilarTitle) {
 
 // --- input ---------------------------------------------------------------------------------------
 
-TEST_F(SampleWindow, GeometryIsTheClientAreaOnTheScreen) {
+TEST_F(SampleWindow, GeometryIsTheClientAreaOnTheScreen)
+{
     const e2e::Window window = start();
     const e2e::Rect g = window.geometry();
     EXPECT_EQ(g.size(), QSize(300, 200));
     EXPECT_TRUE(QRect(QPoint(0, 0), display.size()).contains(g)) << g.x() << "," << g.y();
 }
 
-TEST_F(SampleWindow, MouseEventsArriveAtTheClientCoordinatesGiven) {
+TEST_F(SampleWindow, MouseEventsArriveAtTheClientCoordinatesGiven)
+{
     const e2e::Window window = start();
     struct Case {
         int x, y, button;
@@ -351,11 +387,12 @@ TEST_F(SampleWindow, MouseEventsArriveAtTheClientCoordinatesGiven) {
     EXPECT_TRUE(e2e::waitUntil([&] { return window.title() == "Мышь 1: 200,120 -> 250,180"; }, 2000)) << window.title();
 }
 
-TEST_F(SampleWindow, TypedTextAndKeysReachTheFocusedField) {
+TEST_F(SampleWindow, TypedTextAndKeysReachTheFocusedField)
+{
     const e2e::Window window = start();
     for (const std::string text : {"12,5", "-3", "Привет, мир"}) {
         SCOPED_TRACE(text);
-        window.click(100, 65);  // into the line edit
+        window.click(100, 65); // into the line edit
         window.type("old");
         window.key("ctrl+a BackSpace");
         window.type(text);
@@ -366,11 +403,12 @@ TEST_F(SampleWindow, TypedTextAndKeysReachTheFocusedField) {
 
 // --- screenshots ---------------------------------------------------------------------------------
 
-TEST_F(SampleWindow, ScreenshotShowsTheClientAreaWhereItIs) {
+TEST_F(SampleWindow, ScreenshotShowsTheClientAreaWhereItIs)
+{
     const e2e::Window window = start();
-    const QRect free(150, 100, 140, 90);  // no widgets there
+    const QRect free(150, 100, 140, 90); // no widgets there
     ASSERT_TRUE(e2e::waitUntil([&] { return e2e::dominantColour(window.screenshot(), free) == white; }));
-    window.click(60, 25);  // the button
+    window.click(60, 25); // the button
     ASSERT_TRUE(e2e::waitUntil([&] { return window.title() == "Нажато"; }, 2000)) << window.title();
     QImage shot;
     ASSERT_TRUE(e2e::waitUntil([&] {
@@ -383,9 +421,10 @@ TEST_F(SampleWindow, ScreenshotShowsTheClientAreaWhereItIs) {
     EXPECT_EQ(e2e::pixelCount(display.screenshot(), green), e2e::pixelCount(shot, green));
 }
 
-TEST_F(SampleWindow, TheBarrierWaitsUntilTheProgramHasHandledWhatCameBefore) {
+TEST_F(SampleWindow, TheBarrierWaitsUntilTheProgramHasHandledWhatCameBefore)
+{
     const e2e::Window window = start();
-    const QRect free(150, 100, 140, 90);  // no widgets there
+    const QRect free(150, 100, 140, 90); // no widgets there
     ASSERT_TRUE(e2e::waitUntil([&] { return e2e::dominantColour(window.screenshot(), free) == white; }));
     // A program that handles nothing keeps the barrier's colour and the barrier gives up...
     ASSERT_EQ(::kill(app->pid(), SIGSTOP), 0);
@@ -393,17 +432,19 @@ TEST_F(SampleWindow, TheBarrierWaitsUntilTheProgramHasHandledWhatCameBefore) {
     EXPECT_EQ(e2e::pixelCount(window.screenshot(), e2e::Window::Covered, free), free.width() * free.height());
     // ...and once it runs again, it handles the click sent while it was stopped before it paints
     // the area again, so the barrier sees the click's green.
-    window.click(60, 25);  // the button
+    window.click(60, 25); // the button
     ASSERT_EQ(::kill(app->pid(), SIGCONT), 0);
     window.waitUntilHandled(free);
     EXPECT_EQ(e2e::pixelCount(window.screenshot(), green, free), free.width() * free.height());
     EXPECT_EQ(window.title(), "Нажато");
 }
 
-TEST(Pixels, CountAndDominantColourWithinAnArea) {
+TEST(Pixels, CountAndDominantColourWithinAnArea)
+{
     QImage image(10, 10, QImage::Format_RGB32);
     image.fill(white);
-    for (int x = 0; x < 4; ++x) image.setPixel(x, 0, qRgb(250, 10, 10));
+    for (int x = 0; x < 4; ++x)
+        image.setPixel(x, 0, qRgb(250, 10, 10));
     image.setPixel(9, 9, qRgb(255, 0, 0));
     EXPECT_EQ(e2e::pixelCount(image, qRgb(255, 0, 0)), 1);
     EXPECT_EQ(e2e::pixelCount(image, qRgb(255, 0, 0), {}, 10), 5);
@@ -416,7 +457,8 @@ TEST(Pixels, CountAndDominantColourWithinAnArea) {
 
 // --- window management ---------------------------------------------------------------------------
 
-TEST_F(SampleWindow, ClosingAsAUserEndsTheProgramNormally) {
+TEST_F(SampleWindow, ClosingAsAUserEndsTheProgramNormally)
+{
     // A forced close (killing the X connection) would end Qt with status 1, not with the program's own.
     for (const int code : {0, 3}) {
         SCOPED_TRACE(code);
@@ -427,7 +469,8 @@ TEST_F(SampleWindow, ClosingAsAUserEndsTheProgramNormally) {
     }
 }
 
-TEST_F(SampleWindow, MinimisedWindowIsHiddenUntilActivated) {
+TEST_F(SampleWindow, MinimisedWindowIsHiddenUntilActivated)
+{
     const e2e::Window window = start();
     window.minimize();
     EXPECT_TRUE(e2e::waitUntil([&] { return !window.visible(); }, 2000));
@@ -437,7 +480,8 @@ TEST_F(SampleWindow, MinimisedWindowIsHiddenUntilActivated) {
     EXPECT_EQ(app->waitForWindow("Образец", 1000).id(), window.id());
 }
 
-TEST_F(SampleWindow, ResizeSucceedsUnlessTheWindowHasAFixedSize) {
+TEST_F(SampleWindow, ResizeSucceedsUnlessTheWindowHasAFixedSize)
+{
     for (const bool fixed : {false, true}) {
         SCOPED_TRACE(fixed ? "fixed" : "resizable");
         const e2e::Window window = start(fixed ? std::vector<std::string>{"--fixed"} : std::vector<std::string>{});
@@ -446,7 +490,8 @@ TEST_F(SampleWindow, ResizeSucceedsUnlessTheWindowHasAFixedSize) {
     }
 }
 
-TEST_F(SampleWindow, MovePutsTheClientAreaWhereAsked) {
+TEST_F(SampleWindow, MovePutsTheClientAreaWhereAsked)
+{
     const e2e::Window window = start();
     for (const QPoint to : {QPoint(200, 150), QPoint(37, 61)}) {
         EXPECT_TRUE(window.move(to.x(), to.y()));
@@ -456,13 +501,14 @@ TEST_F(SampleWindow, MovePutsTheClientAreaWhereAsked) {
 
 // --- failure reports -----------------------------------------------------------------------------
 
-TEST_F(SampleWindow, AFailureLeavesAScreenshotBehind) {
+TEST_F(SampleWindow, AFailureLeavesAScreenshotBehind)
+{
     const e2e::TempDir artifacts("e2e-artifacts");
     const ScopedEnv dir("E2E_ARTIFACT_DIR", artifacts.path().string());
     try {
         e2e::App failing(display, E2E_SAMPLE_WINDOW);
         failing.waitForWindow("Образец");
-        throw std::runtime_error("a check failed");  // leaves through App's destructor, as a failure does
+        throw std::runtime_error("a check failed"); // leaves through App's destructor, as a failure does
     } catch (const std::runtime_error&) {
     }
     const fs::path shot = artifacts.path() / "e2e-SampleWindow.AFailureLeavesAScreenshotBehind.png";
@@ -470,4 +516,4 @@ TEST_F(SampleWindow, AFailureLeavesAScreenshotBehind) {
     EXPECT_EQ(QImage(QString::fromStdString(shot.string())).size(), display.size());
 }
 
-}  // namespace
+} // namespace

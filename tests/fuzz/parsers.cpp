@@ -56,8 +56,8 @@ namespace {
 // something to the matcher, letters that fold to each other (Kelvin sign and k, capital and
 // small sharp s), a character beyond 16 bits and a lone surrogate.
 const char16_t* const kNamePieces[] = {
-    u"a", u"b", u"A", u"B", u".", u"*", u"?", u";", u" ", u"ё", u"Ё", u"\U0001F600",
-    u"\U0001F601", u"\xD83D", u"ß", u"ẞ", u"\u212A", u"k", u"\t", u"*.*",
+    u"a", u"b",          u"A",          u"B",      u".", u"*", u"?",      u";", u" ",  u"ё",
+    u"Ё", u"\U0001F600", u"\U0001F601", u"\xD83D", u"ß", u"ẞ", u"\u212A", u"k", u"\t", u"*.*",
 };
 
 QString fromPieces(const uint8_t* data, size_t size)
@@ -104,7 +104,8 @@ int namePattern(const uint8_t* data, size_t size)
     const QString twice = name + name;
     if (size_t(patterns.size() + 1) * size_t(twice.size() + 1) <= kReferenceCells
         && compiled.matches(twice) != shell::testing::referenceMatchList(patterns, twice))
-        broken("a second match with the same list disagrees with the plain definition", patterns + QStringLiteral(" / ") + twice);
+        broken("a second match with the same list disagrees with the plain definition",
+               patterns + QStringLiteral(" / ") + twice);
     return 0;
 }
 
@@ -117,8 +118,8 @@ namespace {
 const QStringList& criteriaFields()
 {
     static const QStringList fields = {
-        QStringLiteral("Фамилия"), QStringLiteral("Имя"), QStringLiteral("Группа"), QStringLiteral("Оценка"),
-        QStringLiteral("Код"), QStringLiteral("Поле \"1\""), QStringLiteral("order"), QStringLiteral("a b"),
+        QStringLiteral("Фамилия"), QStringLiteral("Имя"),        QStringLiteral("Группа"), QStringLiteral("Оценка"),
+        QStringLiteral("Код"),     QStringLiteral("Поле \"1\""), QStringLiteral("order"),  QStringLiteral("a b"),
     };
     return fields;
 }
@@ -134,13 +135,15 @@ QSqlDatabase& criteriaDatabase()
             static char* argv[] = {name, nullptr};
             new QCoreApplication(argc, argv); // kept for the whole run
         }
-        auto* d = new QSqlDatabase(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fuzz-criteria")));
+        auto* d = new QSqlDatabase(
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fuzz-criteria")));
         d->setDatabaseName(QStringLiteral(":memory:"));
         if (!d->open())
             broken("no in-memory database", d->lastError().text());
         QStringList columns;
         for (const QString& f : criteriaFields())
-            columns << shell::quoteIdentifier(f) + (f == u"Оценка" || f == u"Код" ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT"));
+            columns << shell::quoteIdentifier(f)
+                           + (f == u"Оценка" || f == u"Код" ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT"));
         QSqlQuery q(*d);
         if (!q.exec(QStringLiteral("CREATE TABLE t (%1)").arg(columns.join(u", "))))
             broken("no table", q.lastError().text());
@@ -181,7 +184,8 @@ void checkCondition(const shell::ParsedCriteria& parsed)
             }
             const QStringView ident = QStringView(c).mid(i, j + 1 - i);
             const QStringList& fields = criteriaFields();
-            if (std::none_of(fields.begin(), fields.end(), [&](const QString& f) { return shell::quoteIdentifier(f) == ident; }))
+            if (std::none_of(fields.begin(), fields.end(),
+                             [&](const QString& f) { return shell::quoteIdentifier(f) == ident; }))
                 broken("the condition names something that is no field", c);
             i = j + 1;
         } else if (ch == u'?') {
@@ -194,7 +198,8 @@ void checkCondition(const shell::ParsedCriteria& parsed)
             while (j < c.size() && c[j] >= u'A' && c[j] <= u'Z')
                 ++j;
             const QStringView word = QStringView(c).mid(i, j - i);
-            if (word != u"AND" && word != u"OR" && word != u"NOT" && word != u"GLOB" && word != u"IS" && word != u"NULL")
+            if (word != u"AND" && word != u"OR" && word != u"NOT" && word != u"GLOB" && word != u"IS"
+                && word != u"NULL")
                 broken("a word of the criteria reached the condition as SQL", c);
             i = j;
         } else {
@@ -279,8 +284,8 @@ namespace {
 // The pieces of an item in the third mode: sheet names good and bad, R1C1 parts and numbers
 // on and past every limit.
 const char16_t* const kSheets[] = {
-    u"Отчет", u"'Q1 ''final'''", u"", u"'", u"''", u"Лист 1", u"a!b", u"'a!b'", u"Диаграмма",
-    u"\U0001F600", u"'Лист\n1'", u"Лист\t", u"[1]", u"'x:y'", u"a'b", u"'''a'''",
+    u"Отчет",     u"'Q1 ''final'''", u"",          u"'",      u"''",  u"Лист 1", u"a!b", u"'a!b'",
+    u"Диаграмма", u"\U0001F600",     u"'Лист\n1'", u"Лист\t", u"[1]", u"'x:y'",  u"a'b", u"'''a'''",
 };
 const char16_t* const kParts[] = {u"R", u"r", u"C", u"c", u":", u"!", u"'", u" ", u"-", u"+", u"[", u"]", u"A"};
 // clang-format off
@@ -351,7 +356,9 @@ int linkItem(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const uint8_t mode = data[0] % 3;
-    const QString text = mode == 0 ? utf8(data + 1, size - 1) : mode == 1 ? utf16(data + 1, size - 1) : madeItem(data + 1, size - 1);
+    const QString text = mode == 0   ? utf8(data + 1, size - 1)
+                         : mode == 1 ? utf16(data + 1, size - 1)
+                                     : madeItem(data + 1, size - 1);
 
     QString why;
     const auto item = shell::parseLinkItem(text, &why);

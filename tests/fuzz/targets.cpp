@@ -78,7 +78,8 @@ int numberText(const uint8_t* data, size_t size)
             broken("the text of a number does not read as a number");
     }
     // Whole-number conversions either fit or overflow.
-    for (auto convert : {+[](double v) { return double(shell::CInt(v)); }, +[](double v) { return double(shell::CLng(v)); }}) {
+    for (auto convert :
+         {+[](double v) { return double(shell::CInt(v)); }, +[](double v) { return double(shell::CLng(v)); }}) {
         try {
             const double whole = convert(value);
             if (std::fabs(whole - value) > 0.5)
@@ -110,7 +111,8 @@ void put32(QByteArray& out, uint32_t v)
 uint32_t field(Bytes& in, uint32_t usual)
 {
     const uint8_t b = in.next();
-    static const uint32_t absurd[] = {0, 1, 0x7FFF, 0x8000, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu, 46341, 65536 * 4};
+    static const uint32_t absurd[] = {0,          1,           0x7FFF,      0x8000, 0xFFFF,   0x10000,
+                                      0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu, 46341,  65536 * 4};
     if (b < 96)
         return usual;
     if (b < 160)

@@ -37,9 +37,9 @@ enum class Kind { Picture, Other };
 
 struct Row {
     const char* program;
-    std::vector<const char*> files;  // the data files it reads from its folder at start-up
+    std::vector<const char*> files; // the data files it reads from its folder at start-up
     Kind kind = Kind::Picture;
-    std::vector<const char*> helpers = {};  // other files of the program folder it needs
+    std::vector<const char*> helpers = {}; // other files of the program folder it needs
 };
 
 // One row per program that reads data files. Programs that read none have no row.
@@ -51,7 +51,7 @@ const std::vector<Row> programs = {
     {"mosaic", {"Cpp.bmp"}},
     {"dancerloop", {"Cpp1.bmp", "Cpp2.bmp", "Cpp3.bmp"}},
     {"dancerloop2", {"Cpp1.bmp", "Cpp2.bmp", "Cpp3.bmp"}},
-    {"dancertimer", {"Cpp1.bmp", "Cpp2.bmp", "Cpp3.bmp"}},  // read at the timer's ticks
+    {"dancertimer", {"Cpp1.bmp", "Cpp2.bmp", "Cpp3.bmp"}}, // read at the timer's ticks
     {"students", {"СТУДЕНТЫ.db"}, Kind::Other},
     {"sheetlink", {"CPP.ODS"}, Kind::Other, {"calcagent"}},
 };
@@ -61,12 +61,12 @@ enum class Fault { Missing, Empty, Truncated, Folder, Fifo, DevZero };
 struct FaultInfo {
     Fault fault;
     const char* name;
-    int pictureError;  // the error a picture file gives
+    int pictureError; // the error a picture file gives
 };
 
 const FaultInfo faults[] = {
-    {Fault::Missing, "missing", 53},  {Fault::Empty, "empty", 481}, {Fault::Truncated, "truncated", 481},
-    {Fault::Folder, "folder", 75},    {Fault::Fifo, "fifo", 75},    {Fault::DevZero, "devzero", 75},
+    {Fault::Missing, "missing", 53}, {Fault::Empty, "empty", 481}, {Fault::Truncated, "truncated", 481},
+    {Fault::Folder, "folder", 75},   {Fault::Fifo, "fifo", 75},    {Fault::DevZero, "devzero", 75},
 };
 
 std::string binDir()
@@ -75,7 +75,10 @@ std::string binDir()
     return bin ? bin : "";
 }
 
-bool built(const std::string& program) { return ::access((fs::path(binDir()) / program).c_str(), X_OK) == 0; }
+bool built(const std::string& program)
+{
+    return ::access((fs::path(binDir()) / program).c_str(), X_OK) == 0;
+}
 
 std::string readAll(const fs::path& p)
 {
@@ -109,23 +112,12 @@ void spoil(const fs::path& file, Fault fault)
     const std::string good = readAll(file);
     fs::remove(file);
     switch (fault) {
-    case Fault::Missing:
-        break;
-    case Fault::Empty:
-        writeAll(file, "");
-        break;
-    case Fault::Truncated:
-        writeAll(file, good.substr(0, good.size() / 2));
-        break;
-    case Fault::Folder:
-        fs::create_directory(file);
-        break;
-    case Fault::Fifo:
-        ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
-        break;
-    case Fault::DevZero:
-        fs::create_symlink("/dev/zero", file);
-        break;
+    case Fault::Missing: break;
+    case Fault::Empty: writeAll(file, ""); break;
+    case Fault::Truncated: writeAll(file, good.substr(0, good.size() / 2)); break;
+    case Fault::Folder: fs::create_directory(file); break;
+    case Fault::Fifo: ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); break;
+    case Fault::DevZero: fs::create_symlink("/dev/zero", file); break;
     }
 }
 
@@ -161,7 +153,10 @@ std::string caseName(const testing::TestParamInfo<Case>& info)
     return name;
 }
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.row->program << " with " << c.file << " " << c.fault.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.row->program << " with " << c.file << " " << c.fault.name;
+}
 
 class DataFiles : public testing::TestWithParam<Case> {};
 
@@ -270,8 +265,8 @@ TEST(CommandLine, QtsOwnOptionsChangeNothing)
     e2e::TempDir dir("formsuite-hostile");
     writeAll(dir.path() / "style.qss", "* { background: red; }");
     e2e::AppOptions options;
-    options.args = {"-platform", "nosuchplatform", "-stylesheet", (dir.path() / "style.qss").string(), "-reverse",
-                    "-qwindowtitle", "Чужой"};
+    options.args = {"-platform", "nosuchplatform", "-stylesheet", (dir.path() / "style.qss").string(),
+                    "-reverse",  "-qwindowtitle",  "Чужой"};
     e2e::App app(display(), "pressme", options);
     e2e::Window w = app.waitForWindow("Form1", 10000);
     EXPECT_LT(e2e::pixelCount(w.screenshot(), qRgb(255, 0, 0), {}, 10), 20) << "the style sheet was applied";
@@ -339,11 +334,13 @@ TEST(ProgramFolder, ANameThatIsNotUtf8AndHoldsABackslashStillHoldsTheFiles)
         if (std::string(c.program) == "sheetlink") {
             // The report's header as the workbook has it, then as the replaced workbook has it.
             const QRect report(16, 16, 337, 105);
-            EXPECT_TRUE(e2e::waitUntil([&] { return e2e::pixelCount(w.screenshot(), qRgb(0xBD, 0xD7, 0xEE), report, 4) > 300; }));
+            EXPECT_TRUE(e2e::waitUntil(
+                [&] { return e2e::pixelCount(w.screenshot(), qRgb(0xBD, 0xD7, 0xEE), report, 4) > 300; }));
             fs::copy_file(FORMSUITE_CHANGED_BOOK, folder / "new.ods");
             fs::rename(folder / "new.ods", folder / "CPP.ODS");
-            EXPECT_TRUE(e2e::waitUntil([&] { return e2e::pixelCount(w.screenshot(), qRgb(0xC6, 0xEF, 0xCE), report, 4) > 300; }))
-                << "the change of the workbook did not show";
+            EXPECT_TRUE(e2e::waitUntil([&] {
+                return e2e::pixelCount(w.screenshot(), qRgb(0xC6, 0xEF, 0xCE), report, 4) > 300;
+            })) << "the change of the workbook did not show";
         }
         w.close();
         EXPECT_EQ(app.waitForExit(), 0) << app.output();
@@ -362,11 +359,11 @@ TEST(DestroyedWindow, TheProgramEndsWithStatusZeroAndLeavesNothing)
         const char* window;
         const char* before; // what the user does first: "box" opens pressme's message box
     } cases[] = {
-        {"pressme", "Form1", ""},                       // waiting for input
-        {"pressme", "Form1", "box"},                    // its message box open, waiting for OK
-        {"formsample", "Пример формы", ""},             // Unload would ask whether to close
-        {"linesaver", "Form1", ""},                     // drawing in a loop inside Initialize
-        {"sheetlink", "Элемент управления OLE", ""},    // the office running for its links
+        {"pressme", "Form1", ""},                    // waiting for input
+        {"pressme", "Form1", "box"},                 // its message box open, waiting for OK
+        {"formsample", "Пример формы", ""},          // Unload would ask whether to close
+        {"linesaver", "Form1", ""},                  // drawing in a loop inside Initialize
+        {"sheetlink", "Элемент управления OLE", ""}, // the office running for its links
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.before);

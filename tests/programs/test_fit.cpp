@@ -71,7 +71,8 @@ template <class F>
 struct Add {
     Add(const char* program, std::vector<Step> steps, QStringList shows = {}, Fixture fixture = {})
     {
-        rows().push_back({program, [program, steps, fixture](const Look& look) {
+        rows().push_back({program,
+                          [program, steps, fixture](const Look& look) {
                               const std::shared_ptr<void> around = fixture ? fixture() : nullptr;
                               auto run = ProgramRun::startForm<F>(program);
                               if (run->ended()) {
@@ -192,7 +193,9 @@ void measure(QWidget* w, Measured& out)
             out.misfits.push_back({nameOf(w), text, needs, has});
     };
     // One line of text, as wide as its advance, in the given width.
-    const auto checkLine = [&](const QString& text, int width, int room) { check(text, width <= room, {width, 0}, {room, 0}); };
+    const auto checkLine = [&](const QString& text, int width, int room) {
+        check(text, width <= room, {width, 0}, {room, 0});
+    };
     QSize needs;
     if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->text().isEmpty())
@@ -210,7 +213,8 @@ void measure(QWidget* w, Measured& out)
                                 drawn.pixel(contents.left(), bottom));
         const bool fits = ink.isNull()
                           || (ink.left() >= area.left() && ink.right() <= area.right()
-                              && (l->alignment() & Qt::AlignTop ? ink.bottom() <= contents.bottom() : ink.height() <= contents.height()));
+                              && (l->alignment() & Qt::AlignTop ? ink.bottom() <= contents.bottom()
+                                                                : ink.height() <= contents.height()));
         check(l->text(), fits, (ink | area).size(), area.size());
     } else if (auto* b = qobject_cast<QPushButton*>(w)) {
         // A command button wraps its caption in the button's contents area.
@@ -240,8 +244,9 @@ void measure(QWidget* w, Measured& out)
         QStyleOptionFrame o;
         o.initFrom(e);
         o.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e) : 0;
-        const QRect area = (e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e).marginsRemoved(e->textMargins())
-                            & shown).adjusted(2, 0, -2, 0);
+        const QRect area =
+            (e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e).marginsRemoved(e->textMargins()) & shown)
+                .adjusted(2, 0, -2, 0);
         checkLine(e->displayText(), QFontMetrics(e->font()).horizontalAdvance(e->displayText()), area.width());
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         if (c->isEditable() || c->currentText().isEmpty())
@@ -253,7 +258,8 @@ void measure(QWidget* w, Measured& out)
         o.iconSize = c->iconSize();
         const QRect area = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c) & shown;
         checkLine(o.currentText,
-                  QFontMetrics(c->font()).horizontalAdvance(o.currentText) + (o.currentIcon.isNull() ? 0 : o.iconSize.width() + 4),
+                  QFontMetrics(c->font()).horizontalAdvance(o.currentText)
+                      + (o.currentIcon.isNull() ? 0 : o.iconSize.width() + 4),
                   area.width());
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         if (g->title().isEmpty())
@@ -277,9 +283,9 @@ void measure(QWidget* w, Measured& out)
         o.widget = v;
         o.font = v->font();
         o.fontMetrics = QFontMetrics(o.font);
-        o.decorationSize = v->iconSize().isValid()
-                               ? v->iconSize()
-                               : QSize(v->style()->pixelMetric(QStyle::PM_SmallIconSize), v->style()->pixelMetric(QStyle::PM_SmallIconSize));
+        o.decorationSize = v->iconSize().isValid() ? v->iconSize()
+                                                   : QSize(v->style()->pixelMetric(QStyle::PM_SmallIconSize),
+                                                           v->style()->pixelMetric(QStyle::PM_SmallIconSize));
         o.decorationPosition = QStyleOptionViewItem::Left;
         o.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         const int room = insideWindow(v->viewport()).width();
@@ -318,8 +324,11 @@ struct FileTree {
         machineTexts() = {QFileInfo(dir.path()).fileName()};
         for (const char* folder : {"bench", "bin", "build", "docs", "tests", "Видео", "Фото"})
             QDir(dir.path()).mkdir(QString::fromUtf8(folder));
-        const std::pair<const char*, qint64> files[] = {
-            {"a.txt", 7}, {"notes.txt", 1234}, {"photo.jpg", 123456}, {"film.avi", 123456789}, {"disk.img", 2147483647}};
+        const std::pair<const char*, qint64> files[] = {{"a.txt", 7},
+                                                        {"notes.txt", 1234},
+                                                        {"photo.jpg", 123456},
+                                                        {"film.avi", 123456789},
+                                                        {"disk.img", 2147483647}};
         for (const auto& [name, size] : files) {
             QFile f(dir.path() + "/" + name);
             if (f.open(QIODevice::WriteOnly))
@@ -340,7 +349,8 @@ std::vector<Step> clickFiles(std::initializer_list<const char*> names)
     for (const char* name : names)
         steps.push_back({QStringLiteral("a click on ") + name, [name = QString::fromUtf8(name)](ProgramRun& run) {
                              auto* v = qobject_cast<QAbstractItemView*>(widgetOf(run, "File1"));
-                             const QModelIndexList found = v->model()->match(v->model()->index(0, 0), Qt::DisplayRole, name);
+                             const QModelIndexList found = v->model()->match(v->model()->index(0, 0), Qt::DisplayRole,
+                                                                             name);
                              ASSERT_FALSE(found.isEmpty()) << name.toStdString();
                              v->scrollTo(found.front());
                              run.clickAt(v->viewport(), v->visualRect(found.front()).center());
@@ -356,24 +366,29 @@ ROW(pressme, {}, {"Нажми меня"});
 #endif
 #ifdef WITH_adder
 #include "programs/controls/adder/Form1.h"
-ROW(adder, {{"two numbers added", [](ProgramRun& run) {
-                 run.type("Text1", "12345");
-                 run.type("Text2", "67890");
-                 run.click("Command1");
-             }}},
+ROW(adder,
+    {{"two numbers added",
+      [](ProgramRun& run) {
+          run.type("Text1", "12345");
+          run.type("Text2", "67890");
+          run.click("Command1");
+      }}},
     {"Первое слагаемое", "Второе слагаемое", "Сумма", "OK", "80235"});
 #endif
 #ifdef WITH_sumproduct
 #include "programs/controls/sumproduct/Form1.h"
-ROW(sumproduct, {{"two numbers added", [](ProgramRun& run) {
-                      run.type("Text1", "1234");
-                      run.type("Text2", "5678");
-                      run.click("Command1");
-                  }},
-                 {"multiplied", [](ProgramRun& run) {
-                      run.click("Option2");
-                      run.click("Command1");
-                  }}},
+ROW(sumproduct,
+    {{"two numbers added",
+      [](ProgramRun& run) {
+          run.type("Text1", "1234");
+          run.type("Text2", "5678");
+          run.click("Command1");
+      }},
+     {"multiplied",
+      [](ProgramRun& run) {
+          run.click("Option2");
+          run.click("Command1");
+      }}},
     {"Первое число", "Второе число", "Результат", "Сложение", "Умножение", "+", "x", "6912", "7006652"});
 #endif
 #ifdef WITH_checkstyles
@@ -382,21 +397,25 @@ ROW(checkstyles, {}, {"Сброшен", "Установлен", "Недосту�
 #endif
 #ifdef WITH_listaverage
 #include "programs/controls/listaverage/Form1.h"
-ROW(listaverage, {{"the mean of all", [](ProgramRun& run) {
-                       auto& list = static_cast<shell::ListBox&>(run.control("List1"));
-                       for (int i = 0; i < list.listCount(); ++i)
-                           list.setSelected(i, true);
-                       run.click("Command1");
-                   }}},
+ROW(listaverage,
+    {{"the mean of all",
+      [](ProgramRun& run) {
+          auto& list = static_cast<shell::ListBox&>(run.control("List1"));
+          for (int i = 0; i < list.listCount(); ++i)
+              list.setSelected(i, true);
+          run.click("Command1");
+      }}},
     {"9", "5,375"});
 #endif
 #ifdef WITH_combolist
 #include "programs/controls/combolist/Form1.h"
-ROW(combolist, {{"an item added", [](ProgramRun& run) {
-                     qobject_cast<QComboBox*>(widgetOf(run, "Combo1"))->lineEdit()->selectAll();
-                     run.type("Combo1", "Новый элемент");
-                     run.click("Command1");
-                 }}},
+ROW(combolist,
+    {{"an item added",
+      [](ProgramRun& run) {
+          qobject_cast<QComboBox*>(widgetOf(run, "Combo1"))->lineEdit()->selectAll();
+          run.type("Combo1", "Новый элемент");
+          run.click("Command1");
+      }}},
     {"&Добавить", "&Удалить", "&Очистить", "Новый элемент"});
 #endif
 #ifdef WITH_rgbtest
@@ -442,8 +461,9 @@ ROW(gradient, {});
 #endif
 #ifdef WITH_nestedsquares
 #include "programs/drawing/nestedsquares/Form1.h"
-ROW(nestedsquares, {{"a fraction chosen", [](ProgramRun& run) { setScroll(run, "VScroll1", 3); }},
-                    {"squares drawn", [](ProgramRun& run) { run.click("Command1"); }}},
+ROW(nestedsquares,
+    {{"a fraction chosen", [](ProgramRun& run) { setScroll(run, "VScroll1", 3); }},
+     {"squares drawn", [](ProgramRun& run) { run.click("Command1"); }}},
     {"OK", "1", "0,3"});
 #endif
 #ifdef WITH_polarplot
@@ -470,7 +490,7 @@ ROW(dancertimer, {});
 #include "programs/pictures/clock/Form1.h"
 namespace {
 const Add<clockprogram::Form1> row_clock("clock", {{"a second later", [](ProgramRun& run) { run.settle(1100); }}});
-}
+} // namespace
 #endif
 #ifdef WITH_drunkshape
 #include "programs/pictures/drunkshape/Form1.h"
@@ -482,8 +502,9 @@ namespace {
 const Add<filemanager::Form1> row_filemanager("filemanager",
                                               clickFiles({"a.txt", "notes.txt", "photo.jpg", "film.avi", "disk.img"}),
                                               {"Фильтр", "Удаление", "Выход", "*.*", "bench", "build", "Видео", "Фото",
-                                               "Размер файла 7 байт", "Размер файла 1234 байт", "Размер файла 123456 байт",
-                                               "Размер файла 123456789 байт", "Размер файла 2147483647 байт"},
+                                               "Размер файла 7 байт", "Размер файла 1234 байт",
+                                               "Размер файла 123456 байт", "Размер файла 123456789 байт",
+                                               "Размер файла 2147483647 байт"},
                                               [] { return std::make_shared<FileTree>(); });
 } // namespace
 #endif
@@ -495,8 +516,7 @@ std::vector<Step> everyRecord()
     std::vector<Step> steps;
     for (int i = 2; i <= 12; ++i)
         steps.push_back({QStringLiteral("record %1").arg(i), [](ProgramRun& run) {
-                             run.clickAt(widgetOf(run, "Data1")->findChild<QToolButton*>("arrow2"),
-                                         QPoint(5, 5));
+                             run.clickAt(widgetOf(run, "Data1")->findChild<QToolButton*>("arrow2"), QPoint(5, 5));
                          }});
     steps.push_back({"searched", [](ProgramRun& run) {
                          run.type("Text5", "Кузнецова");
@@ -509,17 +529,17 @@ const Add<students::Form1> row_students("students", everyRecord(),
                                          "Поиск по фамилии", "Кузнецова", "ИВТ-12", "Математический анализ",
                                          "Линейная алгебра", "Программирование", "Английский язык"},
                                         [] {
-    auto folder = std::make_shared<shell::testing::ProgramFolder>();
-    folder->copy(QString::fromUtf8("СТУДЕНТЫ.db"));
-    return folder;
-});
+                                            auto folder = std::make_shared<shell::testing::ProgramFolder>();
+                                            folder->copy(QString::fromUtf8("СТУДЕНТЫ.db"));
+                                            return folder;
+                                        });
 } // namespace
 #endif
 #ifdef WITH_sheetlink
 #include "programs/files/sheetlink/frmScreen.h"
 namespace {
 const Add<sheetlink::frmScreen> row_sheetlink("sheetlink", {}, {"Пожалуйста, подождите. Загружается Calc..."});
-}
+} // namespace
 #endif
 #ifdef WITH_fifteen
 #include "programs/games/fifteen/Form1.h"

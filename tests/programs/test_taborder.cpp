@@ -157,7 +157,7 @@ ROW(dancertimer, "Picture1");
 #include "programs/pictures/clock/Form1.h"
 namespace {
 const Add<clockprogram::Form1> row_clock("clock", {});
-}
+} // namespace
 #endif
 #ifdef WITH_drunkshape
 #include "programs/pictures/drunkshape/Form1.h"

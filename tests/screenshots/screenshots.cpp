@@ -38,7 +38,8 @@ const std::map<std::string, std::string> mainWindowTitle = {
 const std::map<std::string, std::function<void(const e2e::Window&)>> firstStep = {
     {"circledraw", [](const e2e::Window& w) { w.drag(150, 105, 205, 140); }},
     // A fraction of 0.3 (the scroll bar's upper arrow, from 1.0), then OK.
-    {"nestedsquares", [](const e2e::Window& w) {
+    {"nestedsquares",
+     [](const e2e::Window& w) {
          for (int i = 0; i < 7; ++i)
              w.click(8 + 16, 200 + 5);
          w.click(88 + 40, 200 + 16);
@@ -78,12 +79,14 @@ std::optional<e2e::Window> mainWindow(e2e::App& app, const std::string& name)
     if (auto t = mainWindowTitle.find(name); t != mainWindowTitle.end())
         return app.waitForWindow(t->second, 120000);
     std::optional<e2e::Window> found;
-    e2e::waitUntil([&] {
-        const auto windows = app.windows();
-        if (!windows.empty())
-            found = windows.front();
-        return found.has_value() || !app.running();
-    }, 30000);
+    e2e::waitUntil(
+        [&] {
+            const auto windows = app.windows();
+            if (!windows.empty())
+                found = windows.front();
+            return found.has_value() || !app.running();
+        },
+        30000);
     return found;
 }
 

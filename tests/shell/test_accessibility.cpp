@@ -63,9 +63,8 @@ TEST(ScreenReaderNames, ControlsWithoutCaptionsAreNamedByTheTableOrTheLabelBesid
         const char* control;
         const char* name;
     } cases[] = {
-        {"Text1", "Первое число"}, {"Text2", "Второе число"}, {"VScroll1", "Красный"},
-        {"Text3", "Результат"},    {"Picture1", "Рисунок"},  {"Picture2", "Вложенные квадраты"},
-        {"Text4", ""},
+        {"Text1", "Первое число"}, {"Text2", "Второе число"},          {"VScroll1", "Красный"}, {"Text3", "Результат"},
+        {"Picture1", "Рисунок"},   {"Picture2", "Вложенные квадраты"}, {"Text4", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(heardName(run->input(c.control)), QString::fromUtf8(c.name)) << c.control;

@@ -15,7 +15,6 @@ using shell::testing::errorOf;
 
 namespace {
 
-
 } // namespace
 
 TEST(Conversions, ToSixteenBitRoundsHalfToEvenAndOverflows)
@@ -25,9 +24,9 @@ TEST(Conversions, ToSixteenBitRoundsHalfToEvenAndOverflows)
         int out; // or the error number below
         int error;
     } cases[] = {
-        {2.5, 2, 0},    {3.5, 4, 0},     {-2.5, -2, 0},   {-3.5, -4, 0},   {0.5, 0, 0},
-        {1.5, 2, 0},    {32766.5, 32766, 0}, {32767.4, 32767, 0}, {-32768.5, -32768, 0},
-        {32767.5, 0, 6}, {-32768.6, 0, 6}, {1e10, 0, 6},
+        {2.5, 2, 0},           {3.5, 4, 0},     {-2.5, -2, 0},       {-3.5, -4, 0},
+        {0.5, 0, 0},           {1.5, 2, 0},     {32766.5, 32766, 0}, {32767.4, 32767, 0},
+        {-32768.5, -32768, 0}, {32767.5, 0, 6}, {-32768.6, 0, 6},    {1e10, 0, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -61,7 +60,11 @@ TEST(Conversions, WholeNumberArithmeticOverflows)
     EXPECT_EQ(a, 32767); // the failing statement changed nothing
     Integer b = -32768;
     EXPECT_EQ(errorOf([&] { b = -b; }), 6);
-    EXPECT_EQ(errorOf([] { Integer c = 40000; (void)c; }), 6);
+    EXPECT_EQ(errorOf([] {
+                  Integer c = 40000;
+                  (void)c;
+              }),
+              6);
     Long big = 2147483647;
     EXPECT_EQ(errorOf([&] { big += 1; }), 6);
     EXPECT_EQ(Integer(200) * 100, 20000);

@@ -56,8 +56,8 @@ TEST(Criteria, MalformedCriteriaAndUnknownFieldsAreErrors)
     } cases[] = {
         {"", 3077},
         {"   ", 3077},
-        {"[Фамилия] = 'Иванов", 3077},  // unclosed text
-        {"[Фамилия = 'x'", 3077},       // unclosed name
+        {"[Фамилия] = 'Иванов", 3077}, // unclosed text
+        {"[Фамилия = 'x'", 3077},      // unclosed name
         {"[] = 'x'", 3077},
         {"Фамилия = ", 3077},
         {"Фамилия 'x'", 3077},
@@ -90,7 +90,8 @@ TEST(Criteria, MalformedCriteriaAndUnknownFieldsAreErrors)
 
 TEST(Criteria, AQuotedTextComesBackExactly)
 {
-    for (const QString& text : {QString(""), QString("Иванов"), QString("O'Brien"), QString("''"), QString("\"%_*?#[\\")}) {
+    for (const QString& text :
+         {QString(""), QString("Иванов"), QString("O'Brien"), QString("''"), QString("\"%_*?#[\\")}) {
         const ParsedCriteria p = parseCriteria("Фамилия = " + criteriaText(text), kFields);
         ASSERT_EQ(p.values.size(), 1);
         EXPECT_EQ(p.values[0].toString(), text);

@@ -47,7 +47,6 @@ protected:
     std::unique_ptr<ProgramRun> run;
 };
 
-
 } // namespace
 
 TEST_F(Drawing, ScaleMapsTheCornersOfTheClientArea)
@@ -99,7 +98,7 @@ TEST_F(Drawing, XorDrawnTwiceRestoresThePixels)
 TEST_F(Drawing, ACircleIsRoundWhateverTheAxisScales)
 {
     Form& f = form();
-    f.scale(0, 0, 3, 1); // 100 pixels to a unit across, 200 down
+    f.scale(0, 0, 3, 1);                        // 100 pixels to a unit across, 200 down
     f.circle(1.5f, 0.5f, 0.4f, RGB(255, 0, 0)); // 40 pixels
     EXPECT_EQ(at(f, 150 + 40, 100), 0xFF0000u);
     EXPECT_EQ(at(f, 150, 100 + 40), 0xFF0000u);

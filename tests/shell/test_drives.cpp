@@ -11,21 +11,20 @@ using namespace shell;
 
 namespace {
 
-const char* const kTable =
-    "proc /proc proc rw,relatime 0 0\n"
-    "sysfs /sys sysfs rw 0 0\n"
-    "/dev/vda / ext4 rw,relatime 0 0\n"
-    "tmpfs /tmp tmpfs rw 0 0\n"
-    "/dev/vdb1 /home ext4 rw 0 0\n"
-    "/dev/vdb1 /home ext4 rw 0 0\n"
-    "/dev/sdc1 /media/user/USB\\040stick vfat rw 0 0\n"
-    "server:/export /mnt/archive nfs4 rw 0 0\n"
-    "//host/share /mnt/share cifs rw 0 0\n"
-    "/dev/sdd1 /mnt/gone ext4 rw 0 0\n"
-    "/dev/sde1 /run/media/user/disk ext4 rw 0 0\n"
-    "/dev/loop0 /dev/loopmount ext4 rw 0 0\n"
-    "overlay /var/lib/container overlay rw 0 0\n"
-    "/dev/vdb2 /home/user/data ext4 rw 0 0\n";
+const char* const kTable = "proc /proc proc rw,relatime 0 0\n"
+                           "sysfs /sys sysfs rw 0 0\n"
+                           "/dev/vda / ext4 rw,relatime 0 0\n"
+                           "tmpfs /tmp tmpfs rw 0 0\n"
+                           "/dev/vdb1 /home ext4 rw 0 0\n"
+                           "/dev/vdb1 /home ext4 rw 0 0\n"
+                           "/dev/sdc1 /media/user/USB\\040stick vfat rw 0 0\n"
+                           "server:/export /mnt/archive nfs4 rw 0 0\n"
+                           "//host/share /mnt/share cifs rw 0 0\n"
+                           "/dev/sdd1 /mnt/gone ext4 rw 0 0\n"
+                           "/dev/sde1 /run/media/user/disk ext4 rw 0 0\n"
+                           "/dev/loop0 /dev/loopmount ext4 rw 0 0\n"
+                           "overlay /var/lib/container overlay rw 0 0\n"
+                           "/dev/vdb2 /home/user/data ext4 rw 0 0\n";
 
 std::vector<Mount> table(const std::string& text = kTable)
 {
@@ -41,7 +40,8 @@ TEST(Drives, RealReadyFileSystemsOnceEachSortedRootFirst)
     ASSERT_EQ(mounts.size(), 14u);
     EXPECT_EQ(mounts[6].path, "/media/user/USB stick");
     const QStringList drives = drivesOf(mounts, [](const QString& p) { return p != "/mnt/gone"; });
-    EXPECT_EQ(drives, QStringList({"/", "/home", "/home/user/data", "/media/user/USB stick", "/mnt/archive", "/mnt/share"}));
+    EXPECT_EQ(drives,
+              QStringList({"/", "/home", "/home/user/data", "/media/user/USB stick", "/mnt/archive", "/mnt/share"}));
 }
 
 TEST(Drives, TheDriveOfAPathIsTheLongestMountPointAboveIt)

@@ -93,24 +93,31 @@ TEST(ErrorMessages, SayWhichHandlerFailedAndShowTheTextFromOutsideSafely)
     const shell::testing::ProgramFolder folder;
     const QString tooLong = QStringLiteral("1\n2\t\x01") + QString(50, u'9');
     const Case cases[] = {
-        {"Command1_Click", [] { CDbl("12а"); },
+        {"Command1_Click",
+         [] { CDbl("12а"); },
          {"Ошибка 13: несоответствие типов", "в процедуре Command1_Click", "текст «12а» не является числом"}},
-        {"Command1_Click", [] { CDbl(""); },
+        {"Command1_Click",
+         [] { CDbl(""); },
          {"Ошибка 13: несоответствие типов", "в процедуре Command1_Click", "пустой текст не является числом"}},
-        {"Command1_Click", [&] { CDbl(tooLong); },
+        {"Command1_Click",
+         [&] { CDbl(tooLong); },
          {"Ошибка 13: несоответствие типов", "в процедуре Command1_Click",
           "текст «1\\n2\\t\\x01" + QString(35, u'9') + "…» не является числом"}},
-        {"lblCell_Click", [] { CDbl(decodePath("5\xff")); },
+        {"lblCell_Click",
+         [] { CDbl(decodePath("5\xff")); },
          {"Ошибка 13: несоответствие типов", "в процедуре lblCell_Click (Index = 1)",
           "текст «5\\xff» не является числом"}},
-        {"VScroll1_Change", [] { CDbl("1E400"); },
+        {"VScroll1_Change",
+         [] { CDbl("1E400"); },
          {"Ошибка 6: переполнение", "в процедуре VScroll1_Change", "текст «1E400»: число вне допустимого диапазона"}},
         {"Form_Load", [] { CInt(40000.0); }, {"Ошибка 6: переполнение", "в процедуре Form_Load"}},
         {"Form_Initialize", [] { CLng(3e9); }, {"Ошибка 6: переполнение", "в процедуре Form_Initialize"}},
         {"Timer1_Timer", [] { IntDiv(1, 0); }, {"Ошибка 11: деление на ноль", "в процедуре Timer1_Timer"}},
-        {"Form_Click", [] { LoadPicture(App::Path() + "\\nothere.bmp"); },
+        {"Form_Click",
+         [] { LoadPicture(App::Path() + "\\nothere.bmp"); },
          {"Ошибка 53: файл не найден", "в процедуре Form_Click", folder.path() + "/nothere.bmp"}},
-        {"Form_Unload", [] { LoadPicture(App::Path() + "\\two\nlines.bmp"); },
+        {"Form_Unload",
+         [] { LoadPicture(App::Path() + "\\two\nlines.bmp"); },
          {"Ошибка 53: файл не найден", "в процедуре Form_Unload", folder.path() + "/two\\nlines.bmp"}},
         {"Main", [] { Mod(7, 0); }, {"Ошибка 11: деление на ноль", "в процедуре Main"}},
     };
@@ -141,7 +148,7 @@ TEST(ErrorMessages, ShownTextKeepsOrdinaryTextAndMakesTheRestVisible)
     } rows[] = {
         {"Сумма 1,5", -1, "Сумма 1,5"},
         {"a\r\nb\x7f", -1, "a\\r\\nb\\x7f"},
-        {QString(QChar(0x202E)) + "cba", -1, "\\u202ecba"}, // a right-to-left override
+        {QString(QChar(0x202E)) + "cba", -1, "\\u202ecba"},                          // a right-to-left override
         {QString::fromUtf16(u"\U0001F600x"), 1, QString::fromUtf16(u"\U0001F600…")}, // one character, not cut in half
         {QString(QChar(0xD800)) + "z", -1, "\\ud800z"},
         {"abc", 3, "abc"},

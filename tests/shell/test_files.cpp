@@ -31,12 +31,12 @@ TEST(NamePatterns, MatchTheWholeNameWithStarsAndQuestionMarksInAnyCase)
         QString name;
         bool matches;
     } cases[] = {
-        {"*.*", "README", true},        // every name, also without a dot
+        {"*.*", "README", true}, // every name, also without a dot
         {"*.*", "a.b.c", true},
         {"*", "README", true},
         {"*.txt", "a.txt", true},
         {"*.txt", "A.TXT", true},
-        {"*.txt", "a.txt.bak", false},  // the whole name
+        {"*.txt", "a.txt.bak", false}, // the whole name
         {"*.txt", ".txt", true},
         {"a.txt", "xa.txt", false},
         {"?.txt", "ab.txt", false},
@@ -50,14 +50,14 @@ TEST(NamePatterns, MatchTheWholeNameWithStarsAndQuestionMarksInAnyCase)
         {"*a", "ab", false},
         {"*.", "a.", true},
         {"*.", "a", false},
-        {"[a].txt", "[a].txt", true},   // brackets are plain characters
+        {"[a].txt", "[a].txt", true}, // brackets are plain characters
         {"[a].txt", "a.txt", false},
         {"ФОТО*", "фото 1.gif", true},
         {"*.bmp;*.gif", "x.GIF", true},
         {" *.bmp ; *.gif ", "x.gif", true},
         {"*.bmp;*.gif", "x.png", false},
         {"*.c;*.*", "README", true},
-        {"", "anything", true},         // no pattern at all: every name
+        {"", "anything", true}, // no pattern at all: every name
         {";", "anything", true},
     };
     for (const Case& c : cases) {
@@ -288,7 +288,8 @@ TEST_F(Folder, ListingsKeepToRegularFilesAndTheFilters)
     EXPECT_EQ(listFiles(dir.path(), NamePattern(u"*.txt")), QStringList({"A.txt", "b.txt", bad, "link.txt", "ro.txt"}));
     FileFilter f;
     f.hidden = true;
-    EXPECT_EQ(listFiles(dir.path(), all, f), QStringList({".hidden", "A.txt", "b.txt", bad, "c.bmp", "link.txt", "ro.txt"}));
+    EXPECT_EQ(listFiles(dir.path(), all, f),
+              QStringList({".hidden", "A.txt", "b.txt", bad, "c.bmp", "link.txt", "ro.txt"}));
     f = {};
     f.readOnly = false;
     EXPECT_EQ(listFiles(dir.path(), all, f), QStringList({"A.txt", "b.txt", bad, "c.bmp", "link.txt"}));

@@ -41,7 +41,8 @@ TEST(FlushArea, TheRepaintAfterAHandlerCoversEveryPixelOfItsLines)
         f.cls();
         run->settle();
         log.painted = {};
-        run->program().dispatch([&] { f.line(float(c.from.x()), float(c.from.y()), float(c.to.x()), float(c.to.y()), RGB(255, 0, 0)); });
+        run->program().dispatch(
+            [&] { f.line(float(c.from.x()), float(c.from.y()), float(c.to.x()), float(c.to.y()), RGB(255, 0, 0)); });
         const QImage& image = f.pixels();
         int inked = 0;
         for (int y = 0; y < image.height(); ++y)

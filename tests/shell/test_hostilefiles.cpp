@@ -174,10 +174,14 @@ TEST(HostileFiles, SavePictureFollowsLinksAndNamesAMissingFolder)
 TEST(HostilePaths, NamesThatAreNotUtf8TravelByteForByte)
 {
     const QByteArray cases[] = {
-        "plain", "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82", "\xf0\x9f\x98\x80", "\xff\xfe", "a\x80z",
-        "\xc0\x80",     // an overlong form of NUL
-        "\xed\xa0\x80", // a surrogate written out in UTF-8
-        "\xe2\x82",     // a sequence cut short
+        "plain",
+        "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82",
+        "\xf0\x9f\x98\x80",
+        "\xff\xfe",
+        "a\x80z",
+        "\xc0\x80",         // an overlong form of NUL
+        "\xed\xa0\x80",     // a surrogate written out in UTF-8
+        "\xe2\x82",         // a sequence cut short
         "\xf4\x90\x80\x80", // beyond U+10FFFF
     };
     for (const QByteArray& bytes : cases)

@@ -31,7 +31,7 @@ public:
 
         onInitialize = [this] {
             g_log.push_back("Initialize");
-            counter = 5; // a form-level variable: no touch
+            counter = 5;                                              // a form-level variable: no touch
             g_log.push_back("caption is " + caption().toStdString()); // the first touch
             g_log.push_back("visible " + std::to_string(isVisible()));
         };
@@ -130,7 +130,8 @@ TEST_F(Lifecycle, AccessKeysAndEnterClickButtons)
     g_log.clear();
     // Alt with the underlined letter.
     ASSERT_EQ(QApplication::activeWindow(), run->window());
-    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(0x0414), QStringLiteral("д"), Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(0x0414), QStringLiteral("д"),
+                        Qt::AltModifier);
     run->settle(200); // a button clicked by its access key shows itself pressed for a moment
     EXPECT_EQ(g_log, (Log{"Click"}));
     // Enter on the focused button, Space too.

@@ -18,7 +18,7 @@ TEST(LinkItem, ReadsRangesCellsAndWholeSheets)
     const Case cases[] = {
         {"Отчет!R1C1:R6C5", "Отчет", "A1:E6"},
         {"Отчет!r1c1:r6c5", "Отчет", "A1:E6"},
-        {"Отчет!R6C5:R1C1", "Отчет", "A1:E6"},       // corners in either order
+        {"Отчет!R6C5:R1C1", "Отчет", "A1:E6"}, // corners in either order
         {"Отчет!R1C5:R6C1", "Отчет", "A1:E6"},
         {"Отчет!R2C3", "Отчет", "C2"},
         {"Отчет!R7C7:R7C7", "Отчет", "G7"},
@@ -67,8 +67,9 @@ TEST(LinkItem, RefusesWhatIsNoItemOrLiesOutsideTheSheet)
     EXPECT_FALSE(parseLinkItem(QStringLiteral("Лист\n1")).has_value());
     // A quoted name is held to the same rules, whole sheet or range (the fuzzer found a
     // quoted whole sheet with a line break in its name taken as an item).
-    for (const QString& quoted : {QStringLiteral("'Лист\n1'"), QStringLiteral("'Лист\t'!R1C1"), QStringLiteral("'\x01'"),
-                                  u'\'' + QString(256, u'л') + u'\'', u'\'' + QString(256, u'л') + QStringLiteral("'!R1C1")})
+    for (const QString& quoted :
+         {QStringLiteral("'Лист\n1'"), QStringLiteral("'Лист\t'!R1C1"), QStringLiteral("'\x01'"),
+          u'\'' + QString(256, u'л') + u'\'', u'\'' + QString(256, u'л') + QStringLiteral("'!R1C1")})
         EXPECT_FALSE(parseLinkItem(quoted).has_value()) << qPrintable(quoted);
     EXPECT_TRUE(parseLinkItem(u'\'' + QString(255, u'л') + u'\'').has_value());
     EXPECT_TRUE(parseLinkItem(QString(255, u'л') + QStringLiteral("!R1C1")).has_value());

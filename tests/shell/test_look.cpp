@@ -117,7 +117,8 @@ TEST_F(Look, DisabledTextIsLegibleAndStillLighterThanEnabledText)
                  {QPalette::ButtonText, QPalette::Button}};
     for (const auto& [text, background] : pairs) {
         const QColor disabled = p.color(QPalette::Disabled, text);
-        EXPECT_GE(contrastRatio(disabled, p.color(QPalette::Disabled, background)), 4.5) << text << " on " << background;
+        EXPECT_GE(contrastRatio(disabled, p.color(QPalette::Disabled, background)), 4.5)
+            << text << " on " << background;
         const QColor enabled = p.color(QPalette::Active, text);
         EXPECT_GT(disabled.lightness() - enabled.lightness(), 60) << "disabled text " << text << " looks enabled";
     }
@@ -145,7 +146,8 @@ TEST_F(Look, SansSerifIsTheInterfaceFaceSoPressmesCaptionFitsOnOneLine)
     QStyleOptionButton option;
     option.initFrom(button);
     option.rect = button->rect();
-    const QRect area = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).adjusted(1, 0, -1, 0);
+    const QRect area =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).adjusted(1, 0, -1, 0);
     const QFontMetrics metrics(button->font());
     const QRect needed = metrics.boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, button->text());
     EXPECT_LT(needed.height(), 2 * metrics.height()) << "the caption wraps";
@@ -275,8 +277,8 @@ TEST(Focus, EveryControlThatTakesTheFocusShowsIt)
     auto& f = run->form<EveryFocusable>();
     f.List1.addItem("1");
     f.List1.addItem("3");
-    Control* const controls[] = {&f.Text1, &f.Command1, &f.Check1, &f.Check2, &f.Option1, &f.List1, &f.Combo1,
-                                 &f.VScroll1, &f.Picture1, &f.Drive1, &f.Dir1, &f.File1, &f.OLE1};
+    Control* const controls[] = {&f.Text1,    &f.Command1, &f.Check1, &f.Check2, &f.Option1, &f.List1, &f.Combo1,
+                                 &f.VScroll1, &f.Picture1, &f.Drive1, &f.Dir1,   &f.File1,   &f.OLE1};
     for (Control* c : controls) {
         QWidget* w = run->input(c->name());
         f.Away.setFocus();
@@ -356,9 +358,9 @@ TEST(FrameBox, LooksAsFusionsOwnWithATitleAndWithout)
     ASSERT_TRUE(fusion);
     QFont large = QApplication::font();
     large.setPointSize(20);
-    for (const auto& [title, font] : {std::pair{QStringLiteral("Масштаб"), QApplication::font()},
-                                      std::pair{QString(), QApplication::font()},
-                                      std::pair{QStringLiteral("Масштаб"), large}}) {
+    for (const auto& [title, font] :
+         {std::pair{QStringLiteral("Масштаб"), QApplication::font()}, std::pair{QString(), QApplication::font()},
+          std::pair{QStringLiteral("Масштаб"), large}}) {
         QGroupBox box(title);
         box.setFont(font);
         box.resize(217, 57);

@@ -127,7 +127,8 @@ TEST(MouseRouting, ASecondPressSoonAfterTheFirstIsAPressAndItsReleaseAClick)
     Clicks& f = run->form<Clicks>();
     // The image covers pixels 32 to 101 across and 24 to 119 down, the label 32 to 176 across
     // and 144 to 168 down, the button 192 to 271 across and 24 to 56 down.
-    const char* formTwice = "Form1.MouseDown Form1.MouseUp Form1.Click Form1.MouseDown Form1.DblClick Form1.MouseUp Form1.Click";
+    const char* formTwice =
+        "Form1.MouseDown Form1.MouseUp Form1.Click Form1.MouseDown Form1.DblClick Form1.MouseUp Form1.Click";
     const char* formClicks = "Form1.MouseDown Form1.MouseUp Form1.Click Form1.MouseDown Form1.MouseUp Form1.Click";
     struct Case {
         const char* what;

@@ -38,7 +38,7 @@ struct BitmapKind {
     const char* what;
     int bits;
     int width;
-    int height; // negative: rows top-down
+    int height;      // negative: rows top-down
     int header = 40; // 12 for the old core header
     int compression = 0;
 };
@@ -197,7 +197,8 @@ TEST(PictureFiles, OtherKindsOfBitmapAreLeftToQt)
 TEST(PictureFiles, IconsAndCursorsReadAsQtReadsThem)
 {
     std::vector<std::pair<QString, QByteArray>> files;
-    for (const char* name : {"Flgrus.ico", "Mbx01.ico", "Mbx03.ico", "app.ico", "H_nw.cur", "H_point.cur", "Normal01.cur"})
+    for (const char* name :
+         {"Flgrus.ico", "Mbx01.ico", "Mbx03.ico", "app.ico", "H_nw.cur", "H_point.cur", "Normal01.cur"})
         files.emplace_back(name, fileBytes(dataFolder() + "/" + name));
     // Icons of 1, 4 and 8 bits with transparent pixels, as the shell writes them.
     for (int colours : {2, 16, 200}) {
@@ -223,11 +224,14 @@ TEST(PictureFiles, IconsAndCursorsReadAsQtReadsThem)
             if (qt[i].width() * qt[i].height() > qt[chosen].width() * qt[chosen].height())
                 chosen = i;
         const auto* entry = reinterpret_cast<const uchar*>(bytes.constData()) + 6 + 16 * chosen;
-        EXPECT_FALSE(decodePlainIconImage(bytes, qFromLittleEndian<quint32>(entry + 12), qFromLittleEndian<quint32>(entry + 8)).isNull());
+        EXPECT_FALSE(
+            decodePlainIconImage(bytes, qFromLittleEndian<quint32>(entry + 12), qFromLittleEndian<quint32>(entry + 8))
+                .isNull());
         const Picture picture = decodePicture(bytes);
         EXPECT_EQ(picture.image(), qt[chosen]);
         if (bytes[2] == 2) {
-            EXPECT_EQ(picture.hotSpot(), QPoint(qFromLittleEndian<quint16>(entry + 4), qFromLittleEndian<quint16>(entry + 6)));
+            EXPECT_EQ(picture.hotSpot(),
+                      QPoint(qFromLittleEndian<quint16>(entry + 4), qFromLittleEndian<quint16>(entry + 6)));
         }
     }
 }

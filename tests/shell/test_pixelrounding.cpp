@@ -42,8 +42,8 @@ TEST_F(PixelRounding, APointGoesToTheNearestPixelAndTheFarEdgeToTheLastOne)
         float twips;
         int column; // -1: outside, nothing drawn
     } cases[] = {
-        {0, 0},     {7, 0},      {7.4f, 0},   {7.5f, 1},  {8, 1},    {22, 1},  {23, 2},
-        {-7, 0},    {-8, -1},    {4485, 299}, {4492, 299}, {4500, 299}, {4507, 299}, {4508, -1},
+        {0, 0},  {7, 0},   {7.4f, 0},   {7.5f, 1},   {8, 1},      {22, 1},     {23, 2},
+        {-7, 0}, {-8, -1}, {4485, 299}, {4492, 299}, {4500, 299}, {4507, 299}, {4508, -1},
     };
     Grid& f = form();
     for (const Case& c : cases) {

@@ -5,7 +5,6 @@
 #include <testing/programrun.h>
 #include <testing/support.h>
 
-
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -42,7 +41,10 @@ Picture cursorPicture(QPoint hotSpot)
 
 // The pointer the window system is asked to show over the widget: its own, or the one it
 // inherits from its parent.
-QCursor shown(QWidget* w) { return w->cursor(); }
+QCursor shown(QWidget* w)
+{
+    return w->cursor();
+}
 
 } // namespace
 

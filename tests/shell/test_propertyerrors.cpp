@@ -42,12 +42,14 @@ TEST(PropertyErrors, AValueOutOfRangeIsAnInvalidPropertyValueOnEveryObject)
         {"form FontSize 3000", [&] { f.setFontSize(3000); }, [&] { return f.fontSize(); }, f.fontSize()},
         {"picture box FontSize -1", [&] { f.Picture1.Surface::setFontSize(-1); },
          [&] { return f.Picture1.Surface::fontSize(); }, f.Picture1.Surface::fontSize()},
-        {"label FontSize 0", [&] { f.Label1.setFontSize(0); }, [&] { return f.Label1.fontSize(); }, f.Label1.fontSize()},
+        {"label FontSize 0", [&] { f.Label1.setFontSize(0); }, [&] { return f.Label1.fontSize(); },
+         f.Label1.fontSize()},
         {"form MousePointer -1", [&] { f.setMousePointer(-1); }, [&] { return float(f.mousePointer()); }, 0},
         {"form MousePointer 16", [&] { f.setMousePointer(16); }, [&] { return float(f.mousePointer()); }, 0},
         {"picture box MousePointer 100", [&] { f.Picture1.setMousePointer(100); },
          [&] { return float(f.Picture1.mousePointer()); }, 0},
-        {"label MousePointer 16", [&] { f.Label1.setMousePointer(16); }, [&] { return float(f.Label1.mousePointer()); }, 0},
+        {"label MousePointer 16", [&] { f.Label1.setMousePointer(16); }, [&] { return float(f.Label1.mousePointer()); },
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -69,7 +69,8 @@ public:
             EXPECT_TRUE(db.open());
             QSqlQuery q("SELECT a, b FROM t ORDER BY rowid", db);
             while (q.next())
-                all.push_back({q.value(0).isNull() ? "<null>" : q.value(0).toString(), q.value(1).isNull() ? "<null>" : q.value(1).toString()});
+                all.push_back({q.value(0).isNull() ? "<null>" : q.value(0).toString(),
+                               q.value(1).isNull() ? "<null>" : q.value(1).toString()});
         }
         QSqlDatabase::removeDatabase("fixture");
         return all;
@@ -79,7 +80,10 @@ public:
     QString path;
 };
 
-QString a(const Recordset& rs) { return rs.value("a").toString(); }
+QString a(const Recordset& rs)
+{
+    return rs.value("a").toString();
+}
 
 } // namespace
 

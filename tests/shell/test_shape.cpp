@@ -75,7 +75,7 @@ TEST_F(ShapeTest, SolidFillsWithoutOutlineCoverExactlyTheirFigure)
         QRect box;      // the figure's bounding box: the control, or the centred square
         bool cornersIn; // rectangles fill their corners, ovals and rounded ones do not
     } cases[] = {
-        {0, {15, 10, 60, 40}, true}, {1, {25, 10, 40, 40}, true},  {2, {15, 10, 60, 40}, false},
+        {0, {15, 10, 60, 40}, true},  {1, {25, 10, 40, 40}, true},  {2, {15, 10, 60, 40}, false},
         {3, {25, 10, 40, 40}, false}, {4, {15, 10, 60, 40}, false}, {5, {25, 10, 40, 40}, false},
     };
     for (const Case& c : cases) {

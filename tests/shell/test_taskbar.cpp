@@ -16,7 +16,10 @@ namespace {
 
 class OffTaskbar : public Form {
 public:
-    OffTaskbar() : Form("Form1") { design(4680, 3195).caption("Form1").borderStyle(0).windowState(2).showInTaskbar(false); }
+    OffTaskbar() : Form("Form1")
+    {
+        design(4680, 3195).caption("Form1").borderStyle(0).windowState(2).showInTaskbar(false);
+    }
 };
 
 class OnTaskbar : public Form {

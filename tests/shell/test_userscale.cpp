@@ -28,10 +28,10 @@ TEST(UserScale, TwipsGoToTheNearestPixelAndTheFarEdgeToTheLastColumn)
         double twips;
         int column;
     } cases[] = {
-        {15, 0, 0}, {15, 7, 0}, {15, 8, 1}, {15, 22, 1}, {15, 23, 2},
-        {15, 4485, 299}, {15, 4500, 299}, // the far edge of 300 pixels
-        {15, 4515, 301},                  // outside: clipped as usual
-        {12, 5, 0}, {12, 6, 1}, {12, 3588, 299}, {12, 3600, 299},
+        {15, 0, 0},      {15, 7, 0},      {15, 8, 1},      {15, 22, 1},
+        {15, 23, 2},     {15, 4485, 299}, {15, 4500, 299}, // the far edge of 300 pixels
+        {15, 4515, 301},                                   // outside: clipped as usual
+        {12, 5, 0},      {12, 6, 1},      {12, 3588, 299}, {12, 3600, 299},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.twips << " twips at " << c.twipsPerPixel << " twips per pixel");

@@ -159,7 +159,10 @@ struct Session {
     QStringList expected;
 };
 
-void PrintTo(const Session& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Session& s, std::ostream* os)
+{
+    *os << s.name;
+}
 
 std::unique_ptr<ProgramRun> pressmeClicked()
 {

@@ -14,8 +14,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: appicon FILE.ico\n");
         return 2;
     }
-    const QByteArray bytes = shell::encodeIcon({shell::drawApplicationIcon(32, true), shell::drawApplicationIcon(32),
-                                                shell::drawApplicationIcon(16)});
+    const QByteArray bytes = shell::encodeIcon(
+        {shell::drawApplicationIcon(32, true), shell::drawApplicationIcon(32), shell::drawApplicationIcon(16)});
     QFile out(QString::fromLocal8Bit(argv[1]));
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "appicon: cannot write %s\n", argv[1]);

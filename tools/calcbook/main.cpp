@@ -52,11 +52,11 @@ void set(const uno::Reference<uno::XInterface>& object, const char* name, const 
 
 const char* const header[5] = {"Филиал", "I квартал", "II квартал", "III квартал", "IV квартал"};
 const char* const branches[5] = {"Москва", "Санкт-Петербург", "Новосибирск", "Екатеринбург", "Казань"};
-const int sales[5][4] = {{120, 135, 150, 170}, {95, 102, 110, 125}, {60, 64, 71, 80},
-                         {55, 61, 66, 74}, {40, 46, 52, 58}};
+const int sales[5][4] = {
+    {120, 135, 150, 170}, {95, 102, 110, 125}, {60, 64, 71, 80}, {55, 61, 66, 74}, {40, 46, 52, 58}};
 
 struct Look {
-    int growth;          // added to every figure
+    int growth; // added to every figure
     sal_Int32 headColour;
     sal_Int32 chartColour;
 };
@@ -75,7 +75,8 @@ void build(calc::Office& office, const std::string& out, const Look& look)
     uno::Reference<sheet::XSpreadsheet> chartSheet(sheets->getByName(calc::ou("Диаграмма")), uno::UNO_QUERY_THROW);
 
     for (int c = 0; c < 5; ++c)
-        uno::Reference<text::XText>(report->getCellByPosition(c, 0), uno::UNO_QUERY_THROW)->setString(calc::ou(header[c]));
+        uno::Reference<text::XText>(report->getCellByPosition(c, 0), uno::UNO_QUERY_THROW)
+            ->setString(calc::ou(header[c]));
     for (int r = 0; r < 5; ++r) {
         uno::Reference<text::XText>(report->getCellByPosition(0, r + 1), uno::UNO_QUERY_THROW)
             ->setString(calc::ou(branches[r]));
@@ -98,7 +99,8 @@ void build(calc::Office& office, const std::string& out, const Look& look)
     uno::Reference<container::XIndexAccess> columns(cr->getColumns(), uno::UNO_QUERY_THROW);
     set(uno::Reference<uno::XInterface>(columns->getByIndex(0), uno::UNO_QUERY), "Width", uno::Any(sal_Int32(4200)));
     for (int c = 1; c < 5; ++c)
-        set(uno::Reference<uno::XInterface>(columns->getByIndex(c), uno::UNO_QUERY), "Width", uno::Any(sal_Int32(2400)));
+        set(uno::Reference<uno::XInterface>(columns->getByIndex(c), uno::UNO_QUERY), "Width",
+            uno::Any(sal_Int32(2400)));
 
     uno::Reference<table::XTableChartsSupplier> tcs(chartSheet, uno::UNO_QUERY_THROW);
     auto charts = tcs->getCharts();
@@ -111,7 +113,8 @@ void build(calc::Office& office, const std::string& out, const Look& look)
     uno::Sequence<table::CellRangeAddress> ranges(1);
     ranges.getArray()[0] = source;
     charts->addNewByName(calc::ou("Диаграмма1"), awt::Rectangle(500, 500, 16000, 9000), ranges, true, true);
-    uno::Reference<document::XEmbeddedObjectSupplier> eos(charts->getByName(calc::ou("Диаграмма1")), uno::UNO_QUERY_THROW);
+    uno::Reference<document::XEmbeddedObjectSupplier> eos(charts->getByName(calc::ou("Диаграмма1")),
+                                                          uno::UNO_QUERY_THROW);
     uno::Reference<chart::XChartDocument> cd(eos->getEmbeddedObject(), uno::UNO_QUERY_THROW);
     set(cd, "HasMainTitle", uno::Any(true));
     set(cd->getTitle(), "String", uno::Any(calc::ou("Продажи по кварталам, тыс. руб.")));

@@ -211,7 +211,6 @@ QImage king()
     return card.image();
 }
 
-
 bool write(const QString& path, const QImage& image)
 {
     QFile f(path);

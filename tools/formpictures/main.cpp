@@ -210,12 +210,12 @@ QImage tree()
                 c = qRgb(120, 72, 32);
             const double d = std::hypot(px - 100, py - 54);
             if (d <= 40)
-                c = d <= 38 ? (int(px / 9 + py / 7) % 3 == 0 ? qRgb(24, 120, 24) : qRgb(32, 140, 32)) : qRgb(16, 80, 16);
+                c = d <= 38 ? (int(px / 9 + py / 7) % 3 == 0 ? qRgb(24, 120, 24) : qRgb(32, 140, 32))
+                            : qRgb(16, 80, 16);
             image.setPixel(x, y, c);
         }
     return image;
 }
-
 
 bool write(const QString& path, const QByteArray& bytes)
 {

@@ -90,8 +90,9 @@ QPolygonF astroid(QPointF c, double r, double power)
     for (int i = 0; i <= 96; ++i) {
         const double t = 2 * std::numbers::pi * i / 96;
         const double x = std::cos(t), y = std::sin(t);
-        poly << c + QPointF(r * std::copysign(std::pow(std::abs(x), power), x),
-                            r * std::copysign(std::pow(std::abs(y), power), y));
+        poly << c
+                    + QPointF(r * std::copysign(std::pow(std::abs(x), power), x),
+                              r * std::copysign(std::pow(std::abs(y), power), y));
     }
     return poly;
 }
@@ -100,9 +101,11 @@ void grid(QPainter& p, QRectF r, int columns, int rows, QColor c, double width)
 {
     p.setPen(pen(c, width));
     for (int i = 0; i <= columns; ++i)
-        p.drawLine(QPointF(r.left() + r.width() * i / columns, r.top()), QPointF(r.left() + r.width() * i / columns, r.bottom()));
+        p.drawLine(QPointF(r.left() + r.width() * i / columns, r.top()),
+                   QPointF(r.left() + r.width() * i / columns, r.bottom()));
     for (int i = 0; i <= rows; ++i)
-        p.drawLine(QPointF(r.left(), r.top() + r.height() * i / rows), QPointF(r.right(), r.top() + r.height() * i / rows));
+        p.drawLine(QPointF(r.left(), r.top() + r.height() * i / rows),
+                   QPointF(r.right(), r.top() + r.height() * i / rows));
 }
 
 const std::map<std::string, Draw>& drawings()
@@ -235,7 +238,8 @@ int main(int argc, char** argv)
     }
     for (const auto& [name, draw] : drawings())
         for (int size : {16, 32, 48, 64, 128}) {
-            const QString path = folder.filePath(QStringLiteral("%1-%2.png").arg(QString::fromStdString(name)).arg(size));
+            const QString path = folder.filePath(
+                QStringLiteral("%1-%2.png").arg(QString::fromStdString(name)).arg(size));
             if (!icon(draw, size).save(path, "PNG")) {
                 std::fprintf(stderr, "progicons: cannot write %s\n", qPrintable(path));
                 return 1;

@@ -54,7 +54,9 @@ bool write(const QString& path)
         return false;
     }
     QSqlQuery q(db);
-    if (!run(q, QStringLiteral("CREATE TABLE \"ПервыйКурс\" (\"Фамилия\" TEXT, \"Группа\" TEXT, \"Предмет\" TEXT, \"Оценка\" TEXT)"))
+    if (!run(q,
+             QStringLiteral(
+                 "CREATE TABLE \"ПервыйКурс\" (\"Фамилия\" TEXT, \"Группа\" TEXT, \"Предмет\" TEXT, \"Оценка\" TEXT)"))
         || !run(q, QStringLiteral("CREATE INDEX \"ПервыйКурс_Фамилия\" ON \"ПервыйКурс\" (\"Фамилия\")"))
         || !run(q, QStringLiteral("BEGIN")))
         return false;

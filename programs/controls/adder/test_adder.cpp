@@ -80,7 +80,8 @@ TEST_F(Adder, TermsAreReadInTheUsersLocaleAndBadOnesEndTheProgram)
         return QString("Ошибка 13: несоответствие типов\nв процедуре Command1_Click\nтекст «%1» не является числом")
             .arg(QString::fromUtf8(text));
     };
-    const QString empty = "Ошибка 13: несоответствие типов\nв процедуре Command1_Click\nпустой текст не является числом";
+    const QString empty =
+        "Ошибка 13: несоответствие типов\nв процедуре Command1_Click\nпустой текст не является числом";
     const QString overflow = "Ошибка 6: переполнение\nв процедуре Command1_Click";
     struct Case {
         const char* locale;

@@ -49,14 +49,38 @@ void Form1::Form_MouseMove(int16_t, int16_t, float X, float Y)
         Label1.setCaption("");
 }
 
-void Form1::Image1_Click() { Label2.setCaption("Выбрана семерка червей"); }
-void Form1::Image2_Click() { Label2.setCaption("Выбрана десятка червей"); }
-void Form1::Image3_Click() { Label2.setCaption("Выбрана дама червей"); }
-void Form1::Image4_Click() { Label2.setCaption("Выбран король червей"); }
+void Form1::Image1_Click()
+{
+    Label2.setCaption("Выбрана семерка червей");
+}
+void Form1::Image2_Click()
+{
+    Label2.setCaption("Выбрана десятка червей");
+}
+void Form1::Image3_Click()
+{
+    Label2.setCaption("Выбрана дама червей");
+}
+void Form1::Image4_Click()
+{
+    Label2.setCaption("Выбран король червей");
+}
 
-void Form1::Image1_MouseMove(int16_t, int16_t, float, float) { Label1.setCaption("Семерка червей"); }
-void Form1::Image2_MouseMove(int16_t, int16_t, float, float) { Label1.setCaption("Десятка червей"); }
-void Form1::Image3_MouseMove(int16_t, int16_t, float, float) { Label1.setCaption("Дама червей"); }
-void Form1::Image4_MouseMove(int16_t, int16_t, float, float) { Label1.setCaption("Король червей"); }
+void Form1::Image1_MouseMove(int16_t, int16_t, float, float)
+{
+    Label1.setCaption("Семерка червей");
+}
+void Form1::Image2_MouseMove(int16_t, int16_t, float, float)
+{
+    Label1.setCaption("Десятка червей");
+}
+void Form1::Image3_MouseMove(int16_t, int16_t, float, float)
+{
+    Label1.setCaption("Дама червей");
+}
+void Form1::Image4_MouseMove(int16_t, int16_t, float, float)
+{
+    Label1.setCaption("Король червей");
+}
 
 } // namespace cardpick

@@ -8,7 +8,7 @@
 namespace {
 
 // Client-area pixels of the form table (15 twips to a pixel).
-const QRect Hand(32, 24, 118, 96);      // the four cards
+const QRect Hand(32, 24, 118, 96); // the four cards
 const QRect Label1(32, 144, 145, 25);
 const QRect Label2(32, 176, 145, 33);
 const QPoint Seven(40, 60), Ten(55, 60), Queen(70, 60), King(110, 60);
@@ -26,7 +26,8 @@ TEST(CardPickEndToEnd, HoverNamesACardAndAClickChoosesIt)
     QImage shot;
     ASSERT_TRUE(e2e::waitUntil([&] {
         shot = w.screenshot();
-        return e2e::pixelCount(shot, qRgb(255, 255, 0), Hand) > 150 && e2e::pixelCount(shot, qRgb(255, 0, 0), Hand) > 300;
+        return e2e::pixelCount(shot, qRgb(255, 255, 0), Hand) > 150
+               && e2e::pixelCount(shot, qRgb(255, 0, 0), Hand) > 300;
     }));
     EXPECT_GT(e2e::pixelCount(shot, qRgb(255, 255, 255), Hand), 3000);
     EXPECT_EQ(e2e::darkPixels(shot, Label1), 0);
@@ -44,7 +45,8 @@ TEST(CardPickEndToEnd, HoverNamesACardAndAClickChoosesIt)
             if (!expected.isNull())
                 return named == expected;
             return e2e::darkPixels(named) > 20 && std::find(others.begin(), others.end(), named) == others.end();
-        })) << "not the card's name at " << at.x() << ", " << at.y();
+        })) << "not the card's name at "
+            << at.x() << ", " << at.y();
         return named;
     };
     const auto hoverUntilCleared = [&](QPoint at) {

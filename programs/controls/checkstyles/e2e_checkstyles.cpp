@@ -12,9 +12,15 @@ const QRect Check5(160, 64, 137, 57);
 
 // The left end of a standard box, where its indicator stands, short of the caption and of the
 // focus frame round it.
-QRect indicator(const QRect& box) { return QRect(box.x(), box.y(), 15, box.height()); }
+QRect indicator(const QRect& box)
+{
+    return QRect(box.x(), box.y(), 15, box.height());
+}
 
-QImage crop(const QImage& shot, const QRect& r) { return shot.copy(r); }
+QImage crop(const QImage& shot, const QRect& r)
+{
+    return shot.copy(r);
+}
 
 } // namespace
 
@@ -29,7 +35,8 @@ TEST(CheckStylesEndToEnd, ShowsTheStatesAndAClickTicksTheClearedBox)
     // The raised button shows the red stop sign, the pressed one the yellow warning sign.
     ASSERT_TRUE(e2e::waitUntil([&] {
         shot = w.screenshot();
-        return e2e::pixelCount(shot, qRgb(255, 0, 0), Check4) > 100 && e2e::pixelCount(shot, qRgb(255, 255, 0), Check5) > 100;
+        return e2e::pixelCount(shot, qRgb(255, 0, 0), Check4) > 100
+               && e2e::pixelCount(shot, qRgb(255, 255, 0), Check5) > 100;
     }));
     EXPECT_EQ(e2e::pixelCount(shot, qRgb(255, 255, 0), Check4), 0);
     EXPECT_EQ(e2e::pixelCount(shot, qRgb(255, 0, 0), Check5), 0);

@@ -180,9 +180,9 @@ TEST(CheckStyles, AMissingOrBadIconEndsTheProgramBeforeAnyWindowAppears)
 {
     struct Case {
         const char* what;
-        bool mbx01;             // Mbx01.ico copied
-        bool mbx03;             // Mbx03.ico copied
-        QByteArray badMbx01;    // written in place of Mbx01.ico where not empty
+        bool mbx01;          // Mbx01.ico copied
+        bool mbx03;          // Mbx03.ico copied
+        QByteArray badMbx01; // written in place of Mbx01.ico where not empty
         const char* error;
     } cases[] = {
         {"Mbx01.ico missing", false, true, {}, "Ошибка 53"},

@@ -94,7 +94,8 @@ TEST(CursorPickEndToEnd, TheClickedCursorShowsOverTheMarginOnly)
             EXPECT_TRUE(e2e::waitUntil([&] {
                 const e2e::Display::Pointer p = display.pointer();
                 return !shows(p, *s.chosen) && !shows(p, *s.other);
-            })) << "the form's pointer shows over its controls at " << at.x() << ", " << at.y();
+            })) << "the form's pointer shows over its controls at "
+                << at.x() << ", " << at.y();
             // ...and stays so once the program has seen the move.
             w.waitUntilHandled(AwayFromThePointer);
             EXPECT_FALSE(shows(display.pointer(), *s.chosen)) << at.x() << ", " << at.y();

@@ -10,7 +10,10 @@
 
 namespace {
 
-QString binFile(const char* name) { return QString::fromLocal8Bit(std::getenv("FORMSUITE_BIN_DIR")) + "/" + name; }
+QString binFile(const char* name)
+{
+    return QString::fromLocal8Bit(std::getenv("FORMSUITE_BIN_DIR")) + "/" + name;
+}
 
 // The other visible window of the program: the question.
 std::optional<e2e::Window> question(e2e::App& app, const e2e::Window& main)
@@ -21,7 +24,10 @@ std::optional<e2e::Window> question(e2e::App& app, const e2e::Window& main)
     return std::nullopt;
 }
 
-bool isInk(QRgb p) { return qRed(p) < 40 && qGreen(p) < 40 && qBlue(p) < 40; }
+bool isInk(QRgb p)
+{
+    return qRed(p) < 40 && qGreen(p) < 40 && qBlue(p) < 40;
+}
 
 int inkIn(const QImage& image, const QRect& area)
 {
@@ -71,7 +77,8 @@ TEST(FormSampleEndToEnd, LooksAsSetUpAndClosesOnlyOnYes)
     EXPECT_TRUE(e2e::waitUntil([&] {
         const e2e::Display::Pointer p = display.pointer();
         return p.hotSpot == QPoint(11, 1) && p.image.size() == QSize(32, 32);
-    })) << "hot spot " << display.pointer().hotSpot.x() << ", " << display.pointer().hotSpot.y();
+    })) << "hot spot "
+        << display.pointer().hotSpot.x() << ", " << display.pointer().hotSpot.y();
 
     // "Нет" keeps the window and the program; the question comes again on the next close.
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -30,7 +30,10 @@ shell::Picture fromFolder(const QString& name)
 }
 
 // The printed text is the only black on the form: the background picture has none.
-bool isInk(QRgb p) { return (p & 0xFFFFFF) == 0; }
+bool isInk(QRgb p)
+{
+    return (p & 0xFFFFFF) == 0;
+}
 
 // The bounding box of the ink in the rows [top, bottom).
 QRect inkBox(const QImage& image, int top, int bottom)
@@ -244,8 +247,8 @@ TEST(FormSample, AMissingOrDamagedFileEndsTheProgramBeforeTheTextIsPrinted)
         bool damaged; // written as text; else missing
         const char* error;
     } cases[] = {
-        {"Flgrus.ico", false, "Ошибка 53"},  {"H_point.cur", false, "Ошибка 53"}, {"kro.bmp", false, "Ошибка 53"},
-        {"Flgrus.ico", true, "Ошибка 481"},  {"H_point.cur", true, "Ошибка 481"}, {"kro.bmp", true, "Ошибка 481"},
+        {"Flgrus.ico", false, "Ошибка 53"}, {"H_point.cur", false, "Ошибка 53"}, {"kro.bmp", false, "Ошибка 53"},
+        {"Flgrus.ico", true, "Ошибка 481"}, {"H_point.cur", true, "Ошибка 481"}, {"kro.bmp", true, "Ошибка 481"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.damaged ? " damaged" : " missing"));

@@ -81,7 +81,7 @@ TEST_F(ListAverage, MeanOfTheSelectedNumbersInTheUsersLocale)
         {"ru_RU.UTF-8", {}, "1"},
         {"ru_RU.UTF-8", {1, 2}, "2,66666666666667"}, // 1, 3 and 4: 8 / 3 to 15 digits
         {"C", {1, 2}, "2.66666666666667"},
-        {"ru_RU.UTF-8", {0, 1, 3}, "4"},             // 3 and 5
+        {"ru_RU.UTF-8", {0, 1, 3}, "4"}, // 3 and 5
         {"ru_RU.UTF-8", {1, 2, 3, 4, 5, 6, 7}, "5,375"},
         {"C", {1, 2, 3, 4, 5, 6, 7}, "5.375"},
         {"ru_RU.UTF-8", {0, 7}, "9"},

@@ -32,7 +32,8 @@ TEST(RgbTestEndToEnd, AnArrowClickReprintsTheTitleInTheNewColour)
         shot = w.screenshot();
         return e2e::pixelCount(shot, qRgb(1, 0, 0), TitleBand) == glyphPixels
                && e2e::pixelCount(shot, qRgb(0, 0, 0), TitleBand) == 0;
-    })) << "red pixels: " << e2e::pixelCount(shot, qRgb(1, 0, 0), TitleBand) << " of " << glyphPixels;
+    })) << "red pixels: "
+        << e2e::pixelCount(shot, qRgb(1, 0, 0), TitleBand) << " of " << glyphPixels;
 
     // Minimised and restored, the window is repainted: the bars and labels are back as they
     // were, and the title is gone.
@@ -48,7 +49,8 @@ TEST(RgbTestEndToEnd, AnArrowClickReprintsTheTitleInTheNewColour)
         shot = w.screenshot();
         return shot.size() == printed.size() && shot.copy(below) == printed.copy(below)
                && e2e::pixelCount(shot, background, TitleBand) == TitleBand.width() * TitleBand.height();
-    })) << "title pixels left: " << e2e::pixelCount(shot, qRgb(1, 0, 0), TitleBand);
+    })) << "title pixels left: "
+        << e2e::pixelCount(shot, qRgb(1, 0, 0), TitleBand);
 
     w.close();
     EXPECT_EQ(app.waitForExit(), 0);

@@ -53,7 +53,10 @@ protected:
                     bounds |= QRect(x, y, 1, 1);
         return bounds;
     }
-    static std::map<QRgb, int> only(shell::Colour colour, int pixels) { return {{shell::toPixel(colour) & 0xFFFFFF, pixels}}; }
+    static std::map<QRgb, int> only(shell::Colour colour, int pixels)
+    {
+        return {{shell::toPixel(colour) & 0xFFFFFF, pixels}};
+    }
 
     // The centre of one element of a scroll bar (an arrow, the thumb, the track on either side).
     static QPoint centreOf(QScrollBar* s, QStyle::SubControl element)

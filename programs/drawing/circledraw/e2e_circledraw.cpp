@@ -33,7 +33,8 @@ TEST(CircleDrawOnScreen, PressAndReleaseDrawACircle)
     EXPECT_TRUE(e2e::waitUntil([&] {
         dark(w.screenshot(), {100, 100}, 40, on, off);
         return on > 150;
-    })) << on << " pixels on the circle";
+    })) << on
+        << " pixels on the circle";
     EXPECT_EQ(off, 0);
 
     // Another window over the left part of the circle (the window client's x up to about
@@ -64,7 +65,8 @@ TEST(CircleDrawOnScreen, PressAndReleaseDrawACircle)
     EXPECT_TRUE(e2e::waitUntil([&] {
         uncovered = w.screenshot();
         return inRange(uncovered, 0, 80) == 0;
-    })) << inRange(uncovered, 0, 80) << " dark pixels left of x 80: the covered part of the circle came back";
+    })) << inRange(uncovered, 0, 80)
+        << " dark pixels left of x 80: the covered part of the circle came back";
     EXPECT_EQ(inRange(uncovered, 115, uncovered.width()), right) << "the part never covered changed";
 
     w.close();

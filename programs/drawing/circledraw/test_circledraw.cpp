@@ -60,7 +60,8 @@ protected:
         Ring result;
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
-                if ((img.pixel(x, y) & 0xFFFFFF) == ink() && std::fabs(std::hypot(x - centre.x(), y - centre.y()) - r) > 1.5)
+                if ((img.pixel(x, y) & 0xFFFFFF) == ink()
+                    && std::fabs(std::hypot(x - centre.x(), y - centre.y()) - r) > 1.5)
                     ++result.strays;
         for (int k = 0; k < 32 && r >= 1; ++k) {
             const double t = 2 * M_PI * k / 32;
@@ -234,7 +235,8 @@ TEST_F(CircleDraw, PressPast32767TwipsEndsWithTheOverflowError)
         if (c.overflows) {
             EXPECT_EQ(run->exitCode(), 1);
             ASSERT_EQ(run->boxes().shown.size(), 1u);
-            EXPECT_EQ(run->boxes().shown[0].prompt, "Ошибка 6: переполнение\nв процедуре Form_MouseDown") << run->boxes().shown[0].prompt.toStdString();
+            EXPECT_EQ(run->boxes().shown[0].prompt, "Ошибка 6: переполнение\nв процедуре Form_MouseDown")
+                << run->boxes().shown[0].prompt.toStdString();
             EXPECT_EQ(run->boxes().shown[0].title, "circledraw");
         } else {
             EXPECT_EQ(form().CenterX, 32767);

@@ -24,7 +24,10 @@ struct InLoop : shell::testing::InLoop<linesaver::Form1> {
     InLoop() : shell::testing::InLoop<linesaver::Form1>("linesaver", 30000) {}
 };
 
-QRgb rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
+QRgb rgb(const QImage& img, int x, int y)
+{
+    return img.pixel(x, y) & 0xFFFFFF;
+}
 
 // One pass, seen as the pixels it changed: four lines from the corners to one point, all
 // in one colour, and nothing else. Gives the point, or nothing where the pixels do not
@@ -180,8 +183,10 @@ TEST(LineSaver, AKeyEndsTheProgramAtOnceAndAClickDoesNot)
     loop.at[20] = [] {
         QWidget* w = InLoop::window();
         const QPointF p(50, 50);
-        QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton,
+                                                       Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton,
+                                                       Qt::NoButton, Qt::NoModifier));
     };
     loop.at[40] = [&] {
         endedByClick = shell::Program::current().ended();

@@ -55,10 +55,14 @@ void Form1::Command1_Click()
     Picture1.cls();
     const Double Ratio = Double(VScroll1.value()) * 0.1;
     // The first square is the client area: top-left, top-right, bottom-right, bottom-left.
-    CornerX[1] = 0; CornerY[1] = 0;
-    CornerX[2] = 1; CornerY[2] = 0;
-    CornerX[3] = 1; CornerY[3] = 1;
-    CornerX[4] = 0; CornerY[4] = 1;
+    CornerX[1] = 0;
+    CornerY[1] = 0;
+    CornerX[2] = 1;
+    CornerY[2] = 0;
+    CornerX[3] = 1;
+    CornerY[3] = 1;
+    CornerX[4] = 0;
+    CornerY[4] = 1;
     for (Integer square = 1; square <= 20; ++square) {
         for (int i = 1; i <= 4; ++i) {
             const int j = i % 4 + 1;

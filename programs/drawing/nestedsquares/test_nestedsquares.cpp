@@ -31,7 +31,10 @@ protected:
     QString label() { return static_cast<QLabel*>(run->control("Label1").widget())->text(); }
     void setValue(int v) { form().VScroll1.setValue(v); }
     const QImage& box() { return form().Picture1.pixels(); }
-    bool ink(int x, int y) { return (box().pixel(x, y) & 0xFFFFFF) == (shell::toPixel(form().Picture1.foreColor()) & 0xFFFFFF); }
+    bool ink(int x, int y)
+    {
+        return (box().pixel(x, y) & 0xFFFFFF) == (shell::toPixel(form().Picture1.foreColor()) & 0xFFFFFF);
+    }
     // Every pixel on the edges of the client area is inked, and no other.
     void expectOutlineOnly()
     {
@@ -100,7 +103,7 @@ TEST_F(NestedSquares, AtValueFiveEachSquareIsTheNextTurnedByFortyFiveDegrees)
     EXPECT_TRUE(ink(side - 1, 100));
     EXPECT_TRUE(ink(142, 47)); // (0.75, 0.25): between the midpoints of the top and right sides
     EXPECT_TRUE(ink(47, 142));
-    EXPECT_TRUE(ink(95, 47));  // (0.5, 0.25): the top side of the third square
+    EXPECT_TRUE(ink(95, 47)); // (0.5, 0.25): the top side of the third square
     EXPECT_TRUE(ink(47, 95));
     // Between the second and the third square there is nothing.
     EXPECT_FALSE(ink(95, 20));

@@ -32,8 +32,14 @@ private:
 // The client area of the box is 213 x 173 pixels (3255 x 2655 twips less a two-pixel border)
 // over -4 to 4 both ways: x lands in pixel (x + 4) / 8 * 213 and y in (y + 4) / 8 * 173, to
 // the nearest pixel.
-int column(double x) { return int(std::floor((x + 4) / 8 * 213 + 0.5)); }
-int row(double y) { return int(std::floor((y + 4) / 8 * 173 + 0.5)); }
+int column(double x)
+{
+    return int(std::floor((x + 4) / 8 * 213 + 0.5));
+}
+int row(double y)
+{
+    return int(std::floor((y + 4) / 8 * 173 + 0.5));
+}
 
 class PolarPlot : public ::testing::Test {
 protected:
@@ -125,7 +131,8 @@ TEST_F(PolarPlot, SaveWritesTheBoxAsA24BitBitmapInTheHomeFolderOverwriting)
     for (int x = column(1); x <= column(2); ++x)
         EXPECT_TRUE(ink(image, x, row(0))) << "column " << x;
     EXPECT_FALSE(ink(image, column(0), row(0)));
-    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), form().Picture1.pixels().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32),
+              form().Picture1.pixels().convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(PolarPlot, ABitmapThatCannotBeWrittenEndsTheProgramWithTheRunTimeError)

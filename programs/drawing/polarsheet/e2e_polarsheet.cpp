@@ -58,20 +58,25 @@ TEST(PolarSheetE2E, WhatAnOfficeKilledAtStartLeftIsClearedByTheNextStart)
     const std::string note = (standIn.path() / "pipe").string();
     {
         std::ofstream script(standIn.path() / "soffice");
-        script << "#!/usr/bin/python3\n"
-                  "import hashlib, os, socket, sys, time\n"
-                  "name = [a for a in sys.argv if a.startswith('--accept=pipe,name=')][0].split('=', 2)[2].split(';')[0]\n"
-                  "profile = [a for a in sys.argv if a.startswith('-env:UserInstallation=')][0].split('=', 1)[1]\n"
-                  "digest = hashlib.md5(profile.encode('utf-16-le')).digest()\n"
-                  "second = 'SingleOfficeIPC_' + ''.join('%x' % b for b in digest)\n"
-                  "held = []\n"
-                  "for n in (name, second):\n"
-                  "    path = '/tmp/OSL_PIPE_%d_%s' % (os.getuid(), n)\n"
-                  "    held.append(socket.socket(socket.AF_UNIX))\n"
-                  "    held[-1].bind(path)\n"
-                  "open('" << note << ".new', 'w').write(path)\n"
-                  "os.rename('" << note << ".new', '" << note << "')\n"
-                  "time.sleep(1000)\n";
+        script
+            << "#!/usr/bin/python3\n"
+               "import hashlib, os, socket, sys, time\n"
+               "name = [a for a in sys.argv if a.startswith('--accept=pipe,name=')][0].split('=', 2)[2].split(';')[0]\n"
+               "profile = [a for a in sys.argv if a.startswith('-env:UserInstallation=')][0].split('=', 1)[1]\n"
+               "digest = hashlib.md5(profile.encode('utf-16-le')).digest()\n"
+               "second = 'SingleOfficeIPC_' + ''.join('%x' % b for b in digest)\n"
+               "held = []\n"
+               "for n in (name, second):\n"
+               "    path = '/tmp/OSL_PIPE_%d_%s' % (os.getuid(), n)\n"
+               "    held.append(socket.socket(socket.AF_UNIX))\n"
+               "    held[-1].bind(path)\n"
+               "open('"
+            << note
+            << ".new', 'w').write(path)\n"
+               "os.rename('"
+            << note << ".new', '" << note
+            << "')\n"
+               "time.sleep(1000)\n";
     }
     std::filesystem::permissions(standIn.path() / "soffice", std::filesystem::perms::owner_all);
     std::string pipe, folder;
@@ -92,7 +97,8 @@ TEST(PolarSheetE2E, WhatAnOfficeKilledAtStartLeftIsClearedByTheNextStart)
         ASSERT_EQ(::kill(killed.pid(), SIGKILL), 0);
         EXPECT_TRUE(office::allGone({helpers[0], offices[0], killed.pid()}, {}));
     }
-    ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(pipe))) << "no pipe was left: the test tests nothing";
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(pipe)))
+        << "no pipe was left: the test tests nothing";
     ASSERT_TRUE(std::filesystem::exists(folder));
 
     e2e::App next(display, "polarsheet", withTemporaryFolder(tmp));

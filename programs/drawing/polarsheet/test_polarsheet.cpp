@@ -25,7 +25,8 @@ namespace {
 
 class EnvScope {
 public:
-    EnvScope(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)), saved_(qgetenv(name))
+    EnvScope(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), saved_(qgetenv(name))
     {
         qputenv(name, value);
     }
@@ -151,7 +152,8 @@ TEST(PolarSheet, AnOfficeThatHangsOrFailsAtStartIsError429AndIsNotLeftRunning)
         ASSERT_TRUE(run->ended());
         EXPECT_EQ(run->exitCode(), 1);
         ASSERT_EQ(run->boxes().shown.size(), 1u);
-        EXPECT_TRUE(run->boxes().shown[0].prompt.startsWith("Ошибка 429")) << run->boxes().shown[0].prompt.toStdString();
+        EXPECT_TRUE(run->boxes().shown[0].prompt.startsWith("Ошибка 429"))
+            << run->boxes().shown[0].prompt.toStdString();
         EXPECT_GE(took, c.atLeastMs);
         EXPECT_LE(took, c.atMostMs);
         QFile pidFile(dir.path() + "/pid");

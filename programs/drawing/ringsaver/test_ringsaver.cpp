@@ -23,7 +23,10 @@ struct InLoop : shell::testing::InLoop<ringsaver::Form1> {
     InLoop() : shell::testing::InLoop<ringsaver::Form1>("ringsaver", 60000) {}
 };
 
-QRgb rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
+QRgb rgb(const QImage& img, int x, int y)
+{
+    return img.pixel(x, y) & 0xFFFFFF;
+}
 
 int count(const QImage& img, QRgb colour)
 {

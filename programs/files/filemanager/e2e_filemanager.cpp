@@ -44,7 +44,8 @@ TEST(FileManagerOnScreen, DeletesTheClickedFileFromTheDiskAndTheList)
     ASSERT_TRUE(bin);
     // The program starts in the folder: the lists show the current folder.
     e2e::AppOptions options;
-    options.args = {"-c", "cd \"$0\" && exec \"$1\"", folder.path().string(), (std::filesystem::path(bin) / "filemanager").string()};
+    options.args = {"-c", "cd \"$0\" && exec \"$1\"", folder.path().string(),
+                    (std::filesystem::path(bin) / "filemanager").string()};
     e2e::App app(display, "/bin/sh", options);
     e2e::Window w = app.waitForWindow("Работа с файлами");
 

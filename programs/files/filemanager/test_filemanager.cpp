@@ -28,8 +28,8 @@ using shell::testing::ProgramRun;
 namespace {
 
 // A 1 x 1 red GIF and a 2 x 1 blue BMP.
-const QByteArray kRedGif = QByteArray::fromHex(
-    "4749463839610100010080000" "0ff000000000021f90401000000002c00000000010001000002024401003b");
+const QByteArray kRedGif = QByteArray::fromHex("4749463839610100010080000"
+                                               "0ff000000000021f90401000000002c00000000010001000002024401003b");
 
 QByteArray blueBmp()
 {
@@ -103,7 +103,10 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
         f.write(bytes);
     }
-    bool exists(const QString& name) { return QFileInfo::exists(root + "/" + name) || QFileInfo(root + "/" + name).isSymLink(); }
+    bool exists(const QString& name)
+    {
+        return QFileInfo::exists(root + "/" + name) || QFileInfo(root + "/" + name).isSymLink();
+    }
 
     filemanager::Form1& form() { return run->form<filemanager::Form1>(); }
     QListView* view(const char* name) { return qobject_cast<QListView*>(run->control(name).widget()); }
@@ -145,8 +148,8 @@ protected:
     std::unique_ptr<ProgramRun> run;
 };
 
-const QStringList kListed = {"archive.tar.bmp", "broken.gif", "link.txt", "notes.txt", "PHOTO.GIF", "pic.Bmp",
-                             "README", "ro.txt", kLongName, "мой файл.txt"};
+const QStringList kListed = {"archive.tar.bmp", "broken.gif", "link.txt", "notes.txt", "PHOTO.GIF",
+                             "pic.Bmp",         "README",     "ro.txt",   kLongName,   "мой файл.txt"};
 
 } // namespace
 
@@ -202,13 +205,13 @@ TEST_F(FileManager, AClickShowsTheSizeAndPreviewsOnlyBmpAndGif)
         QString label;
         QRgb preview; // 0: no picture
     } steps[] = {
-        {"README", "", 0},                              // no "." in the name: nothing changes
+        {"README", "", 0}, // no "." in the name: nothing changes
         {"PHOTO.GIF", size(kRedGif.size()), qRgb(255, 0, 0)},
-        {"notes.txt", size(1234), qRgb(255, 0, 0)},     // the previous picture stays
+        {"notes.txt", size(1234), qRgb(255, 0, 0)},                   // the previous picture stays
         {"archive.tar.bmp", size(blueBmp().size()), qRgb(255, 0, 0)}, // extension tar.bmp
         {"pic.Bmp", size(blueBmp().size()), qRgb(0, 0, 255)},
         {"README", size(blueBmp().size()), qRgb(0, 0, 255)},
-        {"link.txt", size(10), qRgb(0, 0, 255)},        // the target's size
+        {"link.txt", size(10), qRgb(0, 0, 255)}, // the target's size
         {"мой файл.txt", size(5), qRgb(0, 0, 255)},
         {kLongName, size(4), qRgb(0, 0, 255)},
     };
@@ -392,14 +395,16 @@ TEST_F(FileManager, NamesInAnotherEncodingAreListedMeasuredPreviewedDeletedAndOp
         ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
         ::close(fd);
     };
-    const QByteArray text = "\xcf\xf0\xe8\xe2\xe5\xf2.txt";          // "Привет.txt"
+    const QByteArray text = "\xcf\xf0\xe8\xe2\xe5\xf2.txt";            // "Привет.txt"
     const QByteArray picture = "\xea\xe0\xf0\xf2\xe8\xed\xea\xe0.bmp"; // "картинка.bmp"
-    const QByteArray folder = "\xcf\xe0\xef\xea\xe0";                    // "Папка"
+    const QByteArray folder = "\xcf\xe0\xef\xea\xe0";                  // "Папка"
     create(text, "привет");
     create(picture, blueBmp());
     ASSERT_EQ(::mkdir((base + folder).constData(), 0755), 0);
     create(folder + "/inner.txt", "inner");
-    const auto shown = [](int odd, const char* rest) { return QString(odd, QChar(QChar::ReplacementCharacter)) + rest; };
+    const auto shown = [](int odd, const char* rest) {
+        return QString(odd, QChar(QChar::ReplacementCharacter)) + rest;
+    };
     run.reset();
     run = ProgramRun::startForm<filemanager::Form1>("filemanager");
 
@@ -538,7 +543,8 @@ TEST_F(FileManager, AFileThatCannotBeDeletedStaysReadOnly)
         run->click("Command2");
         EXPECT_TRUE(run->ended());
         ASSERT_EQ(run->boxes().shown.size(), 3u);
-        EXPECT_TRUE(run->boxes().shown.back().prompt.startsWith("Ошибка 70:")) << run->boxes().shown.back().prompt.toStdString();
+        EXPECT_TRUE(run->boxes().shown.back().prompt.startsWith("Ошибка 70:"))
+            << run->boxes().shown.back().prompt.toStdString();
     }
     struct stat st {};
     ASSERT_EQ(::stat(file.constData(), &st), 0);

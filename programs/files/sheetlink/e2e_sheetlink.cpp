@@ -74,11 +74,15 @@ struct OfficeRun {
 
 void expectNothingLeftIn(const OfficeRun& run)
 {
-    EXPECT_EQ(office::entriesOf(run.app->home().string(), office::kAutolaunchedBus), std::vector<std::string>{}) << "written in the home folder";
+    EXPECT_EQ(office::entriesOf(run.app->home().string(), office::kAutolaunchedBus), std::vector<std::string>{})
+        << "written in the home folder";
     EXPECT_EQ(office::entriesOf(run.tmp.path().string()), std::vector<std::string>{}) << "left in the temporary folder";
 }
 
-int ignoreXErrors(::Display*, XErrorEvent*) { return 0; }
+int ignoreXErrors(::Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 // The titles of the windows that the X server shows at this moment (their map state is
 // "viewable": mapped, and so is every window above them), read from the window tree.
@@ -140,7 +144,8 @@ private:
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
         std::string t;
-        if (XGetWindowProperty(dpy_, window, netName_, 0, 1024, False, utf8_, &type, &format, &items, &after, &data) == Success
+        if (XGetWindowProperty(dpy_, window, netName_, 0, 1024, False, utf8_, &type, &format, &items, &after, &data)
+                == Success
             && data && format == 8)
             t.assign(reinterpret_cast<char*>(data), items);
         if (data)
@@ -179,7 +184,8 @@ TEST(SheetLinkE2E, SplashFirstThenTheMainWindowThenTheSplashGoes)
     EXPECT_TRUE(e2e::waitUntil([&] {
         normal = pointerAt(display, m.left() + 8, m.top() + 8);
         return normal.name == "left_ptr";
-    })) << "the pointer over the main window is \"" << normal.name << "\"";
+    })) << "the pointer over the main window is \""
+        << normal.name << "\"";
     if (stillWaiting) {
         EXPECT_NE(waiting.digest, normal.digest) << "no hourglass over the splash";
     }
@@ -258,7 +264,8 @@ TEST(SheetLinkE2E, NoOfficeOutlivesTheProgramKilledOrTerminated)
             w.close();
             EXPECT_EQ(next.waitForExit(10000), 0);
         }
-        EXPECT_TRUE(office::allGone({}, folder, 10000, sockets)) << "the office's folder or its pipes outlived the program";
+        EXPECT_TRUE(office::allGone({}, folder, 10000, sockets))
+            << "the office's folder or its pipes outlived the program";
         expectNothingLeftIn(*run);
     }
 }
@@ -324,8 +331,8 @@ TEST(SheetLinkE2E, ADoubleClickOpensTheWorkbookInTheOfficesWindow)
     e2e::App app(display, "sheetlink");
     e2e::Window main = app.waitForWindow(kMain);
     const QRect m = main.geometry();
-    display.run({"xdotool", "mousemove", std::to_string(m.left() + 16 + 100), std::to_string(m.top() + 16 + 50), "click",
-                 "--repeat", "2", "--delay", "80", "1"});
+    display.run({"xdotool", "mousemove", std::to_string(m.left() + 16 + 100), std::to_string(m.top() + 16 + 50),
+                 "click", "--repeat", "2", "--delay", "80", "1"});
 
     // The office's window: another program's, titled with the workbook's name.
     std::optional<e2e::Window> book;
@@ -352,7 +359,8 @@ TEST(SheetLinkE2E, ADoubleClickOpensTheWorkbookInTheOfficesWindow)
         },
         90000, 250);
     ASSERT_TRUE(opened) << "no window of the workbook came: " << seen;
-    const std::string pid = e2e::runCommand({"xdotool", "getwindowpid", std::to_string(book->id())}, display.environment()).out;
+    const std::string pid =
+        e2e::runCommand({"xdotool", "getwindowpid", std::to_string(book->id())}, display.environment()).out;
     const pid_t office = pid_t(std::stol(pid));
     EXPECT_NE(office, app.pid());
     EXPECT_EQ(office::folderOf(office), "") << "the program's private office, not the desktop's";

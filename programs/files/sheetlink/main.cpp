@@ -2,4 +2,7 @@
 
 #include <shell.h>
 
-int main(int argc, char** argv) { return shell::run("sheetlink", sheetlink::Main, argc, argv); }
+int main(int argc, char** argv)
+{
+    return shell::run("sheetlink", sheetlink::Main, argc, argv);
+}

@@ -49,10 +49,7 @@ int count(const QImage& image, QRgb colour, QRect area = {})
 
 class SheetLink : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.copy("calcagent"));
-    }
+    void SetUp() override { ASSERT_TRUE(folder.copy("calcagent")); }
     void start()
     {
         before = CalcSession::lastStarted();
@@ -215,7 +212,8 @@ TEST_F(SheetLink, TheLinksFollowTheFileWrittenInPlaceOrReplacedWithinTwoSeconds)
     ASSERT_TRUE(folder.write("CPP.ODS.new", original));
     clock.restart();
     ASSERT_EQ(::rename(QFile::encodeName(folder.path() + "/CPP.ODS.new").constData(),
-                       QFile::encodeName(folder.path() + "/CPP.ODS").constData()), 0);
+                       QFile::encodeName(folder.path() + "/CPP.ODS").constData()),
+              0);
     EXPECT_TRUE(waitFor([&] { return shows(kHead, kArea); }, 2000))
         << "the replacement was not shown within two seconds";
     const qint64 replaced = clock.elapsed();
@@ -262,7 +260,8 @@ TEST_F(SheetLink, AnOfficeThatDiesIsStartedAgainAndADeadHelperIsTheRunTimeErrorW
     EXPECT_TRUE(waitFor([&] { return run->ended(); }, 10000));
     EXPECT_EQ(run->exitCode(), 1);
     ASSERT_FALSE(run->boxes().shown.empty());
-    EXPECT_TRUE(run->boxes().shown.back().prompt.startsWith("Ошибка 429")) << run->boxes().shown.back().prompt.toStdString();
+    EXPECT_TRUE(run->boxes().shown.back().prompt.startsWith("Ошибка 429"))
+        << run->boxes().shown.back().prompt.toStdString();
     EXPECT_TRUE(office::allGone({started.helper, second}, secondFolder, 10000, secondSockets))
         << "the killed helper's office, folder or pipes were left";
 }
@@ -321,7 +320,11 @@ namespace {
 // A form with one container, to link it to items of the workbook one after another.
 class Linker : public shell::Form {
 public:
-    Linker() : Form("Linker") { design(5445, 4455); OLE1.design(240, 240, 5055, 1575); }
+    Linker() : Form("Linker")
+    {
+        design(5445, 4455);
+        OLE1.design(240, 240, 5055, 1575);
+    }
     shell::OLE OLE1{*this, "OLE1"};
 };
 
@@ -341,9 +344,9 @@ TEST_F(SheetLink, AnItemThatIsMissingOrMalformedIsARunTimeError)
         int error;
     };
     const Case cases[] = {
-        {"Нет!R1C1:R6C5", 440},  // no such sheet
+        {"Нет!R1C1:R6C5", 440}, // no such sheet
         {"Нет", 440},
-        {"Отчет", 440},          // a sheet without a chart
+        {"Отчет", 440},           // a sheet without a chart
         {"Отчет!R0C1:R6C5", 380}, // not an item at all
         {"Отчет!A1:E6", 380},
         {"Отчет!R1C1:R6C5", 0},
@@ -353,7 +356,8 @@ TEST_F(SheetLink, AnItemThatIsMissingOrMalformedIsARunTimeError)
         SCOPED_TRACE(c.item);
         EXPECT_EQ(shell::testing::errorOf([&] { form.OLE1.CreateLink(book, QString::fromUtf8(c.item)); }), c.error);
     }
-    EXPECT_EQ(shell::testing::errorOf([&] { form.OLE1.CreateLink(shell::App::Path() + "\\NONE.ODS", "Диаграмма"); }), 53);
+    EXPECT_EQ(shell::testing::errorOf([&] { form.OLE1.CreateLink(shell::App::Path() + "\\NONE.ODS", "Диаграмма"); }),
+              53);
     EXPECT_EQ(shell::testing::errorOf([&] { shell::CDbl(calc.call("Нет")); }), 438);
     EXPECT_EQ(shell::testing::errorOf([&] { calc.get("Pi"); }), 424);
     const shell::Object nothing;

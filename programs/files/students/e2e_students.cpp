@@ -34,15 +34,21 @@ QStringList row(const fs::path& file, bool last)
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
         db.setDatabaseName(QString::fromStdString(file.string()));
         EXPECT_TRUE(db.open());
-        QSqlQuery q("SELECT \"Фамилия\", \"Группа\", \"Предмет\", \"Оценка\" FROM \"ПервыйКурс\" ORDER BY rowid " + QString(last ? "DESC" : "ASC") + " LIMIT 1", db);
+        QSqlQuery q("SELECT \"Фамилия\", \"Группа\", \"Предмет\", \"Оценка\" FROM \"ПервыйКурс\" ORDER BY rowid "
+                        + QString(last ? "DESC" : "ASC") + " LIMIT 1",
+                    db);
         if (q.next())
-            found = QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+            found = QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                q.value(3).toString()};
     }
     QSqlDatabase::removeDatabase("check");
     return found;
 }
 
-QStringList lastRow(const fs::path& file) { return row(file, true); }
+QStringList lastRow(const fs::path& file)
+{
+    return row(file, true);
+}
 
 // What the area of the window shows once it has stopped changing (a text cursor that has
 // just left it, a repaint on its way).

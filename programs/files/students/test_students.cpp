@@ -52,7 +52,8 @@ std::vector<Row> tableRows(const QString& file, const char* connection = "check"
         EXPECT_TRUE(db.open());
         QSqlQuery q("SELECT \"Фамилия\", \"Группа\", \"Предмет\", \"Оценка\" FROM \"ПервыйКурс\" ORDER BY rowid", db);
         while (q.next())
-            rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+            rows.push_back(
+                {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
     }
     QSqlDatabase::removeDatabase(connection);
     return rows;
@@ -131,10 +132,7 @@ protected:
         type(box, text);
     }
     std::vector<Row> rows() { return tableRows(folder.file); }
-    QString errorShown()
-    {
-        return run->boxes().shown.empty() ? QString() : run->boxes().shown.back().prompt;
-    }
+    QString errorShown() { return run->boxes().shown.empty() ? QString() : run->boxes().shown.back().prompt; }
 
     Folder folder;
     std::unique_ptr<ProgramRun> run;
@@ -156,7 +154,8 @@ TEST_F(Students, StartsOnTheFirstRecordWithTheLoadTexts)
         EXPECT_EQ(qobject_cast<QLabel*>(run->control(QString("Label%1").arg(i + 1)).widget())->text(), labels[i]);
     const char* buttons[] = {"Создать", "Удалить", "Сохранить", "Поиск по фамилии"};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(qobject_cast<QPushButton*>(run->control(QString("Command%1").arg(i + 1)).widget())->text(), buttons[i]);
+        EXPECT_EQ(qobject_cast<QPushButton*>(run->control(QString("Command%1").arg(i + 1)).widget())->text(),
+                  buttons[i]);
     auto* caption = run->control("Data1").widget()->findChild<QLabel*>("caption");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), "");
@@ -165,7 +164,8 @@ TEST_F(Students, StartsOnTheFirstRecordWithTheLoadTexts)
     EXPECT_EQ(rows().size(), 12u);
 
     // Tab order: the four bound boxes, the four buttons, the search box, the data control.
-    const char* order[] = {"Text1", "Text2", "Text3", "Text4", "Command1", "Command2", "Command3", "Command4", "Text5", "Data1", "Text1"};
+    const char* order[] = {"Text1",    "Text2",    "Text3", "Text4", "Command1", "Command2",
+                           "Command3", "Command4", "Text5", "Data1", "Text1"};
     EXPECT_TRUE(run->input("Text1")->hasFocus());
     for (int i = 1; i < 11; ++i) {
         run->key(QApplication::focusWidget(), Qt::Key_Tab);
@@ -216,9 +216,9 @@ TEST_F(Students, TheDataControlTakesTheFocusInTheTabRoundAndItsKeysBrowse)
         Qt::Key key;
         const char* surname;
     } steps[] = {
-        {Qt::Key_Right, "Петрова"},  {Qt::Key_End, "Морозова"}, {Qt::Key_Right, "Морозова"},
-        {Qt::Key_Down, "Морозова"},  {Qt::Key_Left, "Фёдоров"}, {Qt::Key_Up, "Новикова"},
-        {Qt::Key_Home, "Иванов"},    {Qt::Key_Up, "Иванов"},    {Qt::Key_Down, "Петрова"},
+        {Qt::Key_Right, "Петрова"}, {Qt::Key_End, "Морозова"}, {Qt::Key_Right, "Морозова"},
+        {Qt::Key_Down, "Морозова"}, {Qt::Key_Left, "Фёдоров"}, {Qt::Key_Up, "Новикова"},
+        {Qt::Key_Home, "Иванов"},   {Qt::Key_Up, "Иванов"},    {Qt::Key_Down, "Петрова"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.surname);
@@ -260,7 +260,8 @@ TEST_F(Students, AFailedSearchFromANewRecordShowsTheRecordThatIsCurrentAgain)
     run->click("Command2");
     const std::vector<Row> left = rows();
     EXPECT_EQ(left.size(), 11u);
-    EXPECT_TRUE(std::find(left.begin(), left.end(), kSecond) == left.end()) << "the record deleted is not the one shown";
+    EXPECT_TRUE(std::find(left.begin(), left.end(), kSecond) == left.end())
+        << "the record deleted is not the one shown";
     EXPECT_TRUE(std::find(left.begin(), left.end(), kFirst) != left.end());
 }
 
@@ -567,7 +568,9 @@ Stored stored(const QString& file)
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "stored");
         db.setDatabaseName(file);
         EXPECT_TRUE(db.open());
-        QSqlQuery q("SELECT hex(\"Фамилия\"), hex(\"Группа\"), hex(\"Предмет\"), hex(\"Оценка\") FROM \"ПервыйКурс\" ORDER BY rowid LIMIT 1", db);
+        QSqlQuery q(
+            "SELECT hex(\"Фамилия\"), hex(\"Группа\"), hex(\"Предмет\"), hex(\"Оценка\") FROM \"ПервыйКурс\" ORDER BY rowid LIMIT 1",
+            db);
         if (q.next())
             for (int i = 0; i < 4; ++i)
                 s.hex << q.value(i).toString();
@@ -579,7 +582,10 @@ Stored stored(const QString& file)
     return s;
 }
 
-QString hexOf(const QString& text) { return QString::fromLatin1(text.toUtf8().toHex().toUpper()); }
+QString hexOf(const QString& text)
+{
+    return QString::fromLatin1(text.toUtf8().toHex().toUpper());
+}
 
 // The fields compared, and where they differ told briefly: the values run to 80,000 digits.
 ::testing::AssertionResult sameFields(const QStringList& actual, const QStringList& expected)
@@ -613,15 +619,17 @@ TEST_F(Students, BrowsingNeverWritesAndASaveKeepsWhatTheUserDidNotChange)
     const QString surname = QString("Длинная") + QString(40000, QChar(u'ф'));
     const QString subject = QString("Хим") + QChar(0) + QString("ия");
     runSql(folder.file, {"UPDATE \"ПервыйКурс\" SET \"Фамилия\" = ? WHERE rowid = 1"}, {surname});
-    runSql(folder.file, {"UPDATE \"ПервыйКурс\" SET \"Предмет\" = 'Хим' || char(0) || 'ия' WHERE rowid = 1",
-                         "CREATE TABLE writes (id INTEGER)",
-                         "CREATE TRIGGER counted AFTER UPDATE ON \"ПервыйКурс\" BEGIN INSERT INTO writes VALUES (old.rowid); END"});
+    runSql(folder.file,
+           {"UPDATE \"ПервыйКурс\" SET \"Предмет\" = 'Хим' || char(0) || 'ия' WHERE rowid = 1",
+            "CREATE TABLE writes (id INTEGER)",
+            "CREATE TRIGGER counted AFTER UPDATE ON \"ПервыйКурс\" BEGIN INSERT INTO writes VALUES (old.rowid); END"});
     Stored before = stored(folder.file);
     ASSERT_TRUE(sameFields({before.hex[0], before.hex[2]}, {hexOf(surname), hexOf(subject)}));
 
     start();
     // The box holds the whole value, as the user sees it.
-    EXPECT_TRUE(sameFields({hexOf(edit("Text1")->text()), hexOf(edit("Text3")->text())}, {hexOf(surname), hexOf(subject)}));
+    EXPECT_TRUE(
+        sameFields({hexOf(edit("Text1")->text()), hexOf(edit("Text3")->text())}, {hexOf(surname), hexOf(subject)}));
     arrow(2);
     arrow(0);
     arrow(3);
@@ -648,6 +656,7 @@ TEST_F(Students, BrowsingNeverWritesAndASaveKeepsWhatTheUserDidNotChange)
     run->key(run->input("Text3"), Qt::Key_End);
     type("Text3", "я");
     run->click("Command3");
-    EXPECT_TRUE(sameFields(stored(folder.file).hex, {hexOf(surname + "!"), hexOf("ПМ-12"), hexOf(subject + "я"), before.hex[3]}));
+    EXPECT_TRUE(sameFields(stored(folder.file).hex,
+                           {hexOf(surname + "!"), hexOf("ПМ-12"), hexOf(subject + "я"), before.hex[3]}));
     EXPECT_TRUE(run->boxes().shown.empty());
 }

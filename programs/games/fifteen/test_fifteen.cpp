@@ -71,8 +71,8 @@ TEST_F(Fifteen, WindowIsFixedSizeWithoutMinimiseOrMaximise)
 TEST_F(Fifteen, TilesNextToTheEmptyCellMoveAndOthersDoNot)
 {
     struct Case {
-        int cell;        // clicked
-        int emptyAfter;  // where the empty cell is afterwards
+        int cell;       // clicked
+        int emptyAfter; // where the empty cell is afterwards
     } cases[] = {
         {11, 11}, // 12, above the empty cell, moves down
         {14, 14}, // 15, left of it, moves right

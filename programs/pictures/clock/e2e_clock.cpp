@@ -18,7 +18,8 @@ TEST(ClockE2E, TheTitleShowsTheTimeAndFollowsIt)
     ASSERT_TRUE(e2e::waitUntil([&] {
         first = w.title();
         return std::regex_match(first, time);
-    })) << "title: " << w.title();
+    })) << "title: "
+        << w.title();
     // Within a few seconds the seconds move on.
     EXPECT_TRUE(e2e::waitUntil([&] { return w.title() != first && std::regex_match(w.title(), time); }, 5000));
 

@@ -18,11 +18,13 @@ inline void danceAfterAClick(const std::string& program)
 
     w.click(260, 100);
     QImage shot;
-    const bool danced = e2e::waitUntil([&] {
-        shot = w.screenshot();
-        return shot.pixel(box.left(), box.top()) == (cpp2 | 0xFF000000u)
-               && shot.pixel(box.right(), box.bottom()) == (cpp2 | 0xFF000000u);
-    }, 15000);
+    const bool danced = e2e::waitUntil(
+        [&] {
+            shot = w.screenshot();
+            return shot.pixel(box.left(), box.top()) == (cpp2 | 0xFF000000u)
+                   && shot.pixel(box.right(), box.bottom()) == (cpp2 | 0xFF000000u);
+        },
+        15000);
     EXPECT_TRUE(danced) << "the box does not end on Cpp2.bmp filling it";
     EXPECT_GT(e2e::pixelCount(shot, cpp2, box), 189 * 141 / 2);
 

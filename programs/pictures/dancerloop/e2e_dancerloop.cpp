@@ -1,6 +1,9 @@
 #include "dance_e2e.h"
 
-TEST(DancerLoopE2E, AClickOnTheFormDancesInTheBox) { danceAfterAClick("dancerloop"); }
+TEST(DancerLoopE2E, AClickOnTheFormDancesInTheBox)
+{
+    danceAfterAClick("dancerloop");
+}
 
 // After a dance, another program's window over the whole window and moved away again: the
 // box shows its empty client area at once, not the last frame. The other window keeps the
@@ -30,7 +33,8 @@ TEST(DancerLoopE2E, AnotherProgramsWindowOverTheBoxTakesTheLastFrameAway)
         EXPECT_TRUE(e2e::waitUntil([&] {
             shot = w.screenshot();
             return e2e::pixelCount(shot, empty, box) == box.width() * box.height();
-        })) << e2e::pixelCount(shot, cpp2, box) << " pixels of the last frame are still shown in the box";
+        })) << e2e::pixelCount(shot, cpp2, box)
+            << " pixels of the last frame are still shown in the box";
         cover.close();
         EXPECT_EQ(other.waitForExit(), 0);
     }

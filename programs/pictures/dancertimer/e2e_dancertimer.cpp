@@ -14,12 +14,14 @@ TEST(DancerTimerE2E, TheFramesDanceByThemselvesAndTheWindowClosesMeanwhile)
     // Each frame's background shows in the box's top-left client pixel, (10, 18).
     const std::map<QRgb, int> frames{{qRgb(255, 255, 192), 1}, {qRgb(192, 255, 255), 2}, {qRgb(255, 208, 224), 3}};
     std::set<int> seen;
-    e2e::waitUntil([&] {
-        const auto f = frames.find(w.screenshot().pixel(10, 18) | 0xFF000000u);
-        if (f != frames.end())
-            seen.insert(f->second);
-        return seen.size() == 3;
-    }, 10000, 10);
+    e2e::waitUntil(
+        [&] {
+            const auto f = frames.find(w.screenshot().pixel(10, 18) | 0xFF000000u);
+            if (f != frames.end())
+                seen.insert(f->second);
+            return seen.size() == 3;
+        },
+        10000, 10);
     EXPECT_EQ(seen, (std::set<int>{1, 2, 3}));
 
     w.close();

@@ -23,10 +23,12 @@ TEST(DrunkShapeE2E, TheFigureStaggersAndTheWindowCloses)
     const QRect start = figure(first);
     EXPECT_FALSE(start.isEmpty()) << "no figure";
     QImage shot;
-    const bool changed = e2e::waitUntil([&] {
-        shot = w.screenshot();
-        return shot != first;
-    }, 5000);
+    const bool changed = e2e::waitUntil(
+        [&] {
+            shot = w.screenshot();
+            return shot != first;
+        },
+        5000);
     EXPECT_TRUE(changed) << "the figure did not change within five seconds";
     const QRect now = figure(shot);
     EXPECT_TRUE(QRect(QPoint(0, 0), shot.size()).contains(now));

@@ -125,7 +125,8 @@ TEST_F(DrunkShape, OutlineAndColourFromTheRandomNumbersRoundedHalfToEven)
     struct Case {
         float r1;
         int shape;
-    } outlines[] = {{0.0f, 0}, {0.05f, 0}, {0.15f, 1}, {0.35f, 2}, {0.5f, 2}, {0.55f, 3}, {0.75f, 4}, {0.95f, 5}, {0.9999f, 5}};
+    } outlines[] = {{0.0f, 0},  {0.05f, 0}, {0.15f, 1}, {0.35f, 2},  {0.5f, 2},
+                    {0.55f, 3}, {0.75f, 4}, {0.95f, 5}, {0.9999f, 5}};
     for (const Case& c : outlines) {
         SCOPED_TRACE(c.r1);
         tick({c.r1, still, stillV, 0.5f, 0.5f, 0.5f});

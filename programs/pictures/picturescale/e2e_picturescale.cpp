@@ -26,7 +26,8 @@ TEST(PictureScaleE2E, FiftyPercentShrinksTheCopyToHalfTheSize)
         return e2e::pixelCount(shot, blue, QRect(70, 90, 60, 64)) == 0
                && e2e::pixelCount(shot, blue, QRect(10, 90, 58, 30)) > 50;
     });
-    EXPECT_TRUE(halved) << e2e::pixelCount(shot, blue, QRect(70, 90, 60, 64)) << " blue pixels beyond the half-size copy";
+    EXPECT_TRUE(halved) << e2e::pixelCount(shot, blue, QRect(70, 90, 60, 64))
+                        << " blue pixels beyond the half-size copy";
 
     w.close();
     EXPECT_EQ(app.waitForExit(), 0);

@@ -119,8 +119,8 @@ TEST(PictureScale, CopiesFollowTheRoundingPatternsAndClipAtTheScaledBox)
         std::vector<int> firstColumns; // the source column shown in target columns 0, 1, 2, ...
         QSize client;
     } cases[] = {
-        {"Option1", 0.5, {1, 2, 5, 6}, {58, 30}},          // 930 x 510 twips outside
-        {"Option2", 0.75, {0, 1, 3, 4, 6, 7}, {89, 47}},   // 1395 x 765 twips outside
+        {"Option1", 0.5, {1, 2, 5, 6}, {58, 30}},        // 930 x 510 twips outside
+        {"Option2", 0.75, {0, 1, 3, 4, 6, 7}, {89, 47}}, // 1395 x 765 twips outside
         {"Option3", 1.0, {0, 1, 2, 3, 4, 5}, {120, 64}},
     };
     for (const Case& c : cases) {
@@ -210,7 +210,8 @@ TEST(PictureScale, PicturesOnePixelWideOrHighStillCopy)
         ProgramFolder folder;
         ASSERT_TRUE(folder.write("Cpp.bmp", shell::encodeBmp24(solid(size.width(), size.height()))));
         auto run = start();
-        ASSERT_FALSE(run->ended()) << (run->boxes().shown.empty() ? "" : run->boxes().shown.back().prompt.toStdString());
+        ASSERT_FALSE(run->ended()) << (run->boxes().shown.empty() ? ""
+                                                                  : run->boxes().shown.back().prompt.toStdString());
         Form1& f = run->form<Form1>();
         EXPECT_EQ(f.Picture1.pixels().size(), size);
         EXPECT_EQ(f.Picture2.pixels(), f.Picture1.pixels());

@@ -148,7 +148,8 @@ std::string officePath(const std::string& path)
     // The link keeps the file's extension, by which the office also tells its type.
     const size_t slash = path.rfind('/');
     const size_t dot = path.rfind('.');
-    std::string extension = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(dot) : "";
+    std::string extension = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(dot)
+                                                                                                    : "";
     if (!isUtf8(extension) || extension.size() > 16)
         extension.clear();
     const std::string link = g_office.scratchFile("book-" + std::to_string(++links) + extension);
@@ -171,7 +172,8 @@ uno::Reference<lang::XComponent> document(const std::string& path)
         closeDoc(it->second);
         g_docs.erase(it);
     }
-    uno::Sequence<beans::PropertyValue> args = props({prop("Hidden", uno::Any(true)), prop("ReadOnly", uno::Any(true))});
+    uno::Sequence<beans::PropertyValue> args = props(
+        {prop("Hidden", uno::Any(true)), prop("ReadOnly", uno::Any(true))});
     uno::Reference<lang::XComponent> doc;
     try {
         doc = g_office.desktop()->loadComponentFromURL(calc::fileUrl(officePath(path)), "_blank", 0, args);
@@ -230,10 +232,10 @@ std::vector<std::string> renderRange(const std::vector<std::string>& f)
     const std::string out = nextPng();
     // The selection's export comes out one pixel wider and higher than asked for.
     uno::Sequence<beans::PropertyValue> data = props({prop("PixelWidth", uno::Any(sal_Int32(std::max(1, w - 1)))),
-                                             prop("PixelHeight", uno::Any(sal_Int32(std::max(1, h - 1))))});
+                                                      prop("PixelHeight", uno::Any(sal_Int32(std::max(1, h - 1))))});
     uno::Sequence<beans::PropertyValue> args = props({prop("FilterName", uno::Any(ou("calc_png_Export"))),
-                                             prop("FilterData", uno::Any(data)),
-                                             prop("SelectionOnly", uno::Any(true))});
+                                                      prop("FilterData", uno::Any(data)),
+                                                      prop("SelectionOnly", uno::Any(true))});
     uno::Reference<frame::XStorable>(doc, uno::UNO_QUERY_THROW)->storeToURL(calc::fileUrl(out), args);
     return {protocol::kOk, out, std::to_string(w), std::to_string(h)};
 }
@@ -262,11 +264,11 @@ std::vector<std::string> renderChart(const std::vector<std::string>& f)
         uno::UNO_QUERY_THROW);
     exporter->setSourceDocument(uno::Reference<lang::XComponent>(chart, uno::UNO_QUERY_THROW));
     const std::string out = nextPng();
-    uno::Sequence<beans::PropertyValue> data = props({prop("PixelWidth", uno::Any(sal_Int32(w))),
-                                             prop("PixelHeight", uno::Any(sal_Int32(h)))});
+    uno::Sequence<beans::PropertyValue> data = props(
+        {prop("PixelWidth", uno::Any(sal_Int32(w))), prop("PixelHeight", uno::Any(sal_Int32(h)))});
     uno::Sequence<beans::PropertyValue> args = props({prop("URL", uno::Any(calc::fileUrl(out))),
-                                             prop("MediaType", uno::Any(ou("image/png"))),
-                                             prop("FilterData", uno::Any(data))});
+                                                      prop("MediaType", uno::Any(ou("image/png"))),
+                                                      prop("FilterData", uno::Any(data))});
     uno::Reference<document::XFilter>(exporter, uno::UNO_QUERY_THROW)->filter(args);
     return {protocol::kOk, out, std::to_string(w), std::to_string(h)};
 }

@@ -202,8 +202,8 @@ void Office::spawn()
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
-        if (name != "TMPDIR" && name != "TMP" && name != "TEMP" && name != "XDG_CONFIG_HOME"
-            && name != "XDG_CACHE_HOME" && name != "XDG_DATA_HOME" && name != "GSETTINGS_BACKEND")
+        if (name != "TMPDIR" && name != "TMP" && name != "TEMP" && name != "XDG_CONFIG_HOME" && name != "XDG_CACHE_HOME"
+            && name != "XDG_DATA_HOME" && name != "GSETTINGS_BACKEND")
             environment.push_back(entry);
     }
     for (const char* name : {"TMPDIR", "TMP", "TEMP"})
@@ -235,9 +235,9 @@ void Office::spawn()
             dup2(devnull, 1);
             dup2(devnull, 2);
         }
-        const char* argv[] = {program_.c_str(), profile.c_str(), "--headless", "--invisible",
-                              "--nologo", "--norestore", "--nodefault", "--nolockcheck",
-                              "--nofirststartwizard", accept.c_str(), nullptr};
+        const char* argv[] = {
+            program_.c_str(), profile.c_str(), "--headless",           "--invisible",  "--nologo", "--norestore",
+            "--nodefault",    "--nolockcheck", "--nofirststartwizard", accept.c_str(), nullptr};
         execve(program_.c_str(), const_cast<char* const*>(argv), envp.data());
         _exit(127);
     }

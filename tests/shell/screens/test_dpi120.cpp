@@ -83,10 +83,12 @@ TEST(Dpi120, PicturesKeepTheirPixels)
 // 150 x 90 pixels (148 x 88 inside the border) as at 96 dots per inch.
 TEST(Dpi120, TheOlePictureHasItsSizeInTwips)
 {
-    screens::expectOlePictures({
-        {"clip", 0, QRect(1, 1, 120, 60)},
-        {"stretch", 1, QRect(1, 1, 148, 88)},
-        {"autosize", 2, QRect(1, 1, 120, 60), QSizeF((120 + 2) * 12, (60 + 2) * 12)},
-        {"zoom", 3, QRect(1, 8, 148, 74)},
-    }, 1);
+    screens::expectOlePictures(
+        {
+            {"clip", 0, QRect(1, 1, 120, 60)},
+            {"stretch", 1, QRect(1, 1, 148, 88)},
+            {"autosize", 2, QRect(1, 1, 120, 60), QSizeF((120 + 2) * 12, (60 + 2) * 12)},
+            {"zoom", 3, QRect(1, 8, 148, 74)},
+        },
+        1);
 }

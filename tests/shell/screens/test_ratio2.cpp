@@ -1,5 +1,5 @@
-// The shell on a screen with two device pixels to each pixel: twips count pixels as at 96 dots per inch, and what a surface holds is
-// shown with each of its pixels as a block of two by two, sharp, pictures included.
+// The shell on a screen with two device pixels to each pixel: twips count pixels as at 96 dots per inch, and what a
+// surface holds is shown with each of its pixels as a block of two by two, sharp, pictures included.
 
 #include "olesheet.h"
 #include "sheet.h"
@@ -74,7 +74,8 @@ TEST(Ratio2, TheScreenShowsEveryPixelOfTheSurfaceAsASharpBlock)
         for (int d = 0; d < 2; ++d) {
             SCOPED_TRACE(::testing::Message() << "row " << y << ", device column " << d);
             EXPECT_EQ(screen.pixel(2 * (100 + 39) + d, 2 * (40 + y)) & 0xFFFFFF, mark);
-            EXPECT_EQ(screen.pixel(2 * (100 + 38) + d, 2 * (40 + y)) & 0xFFFFFF, screens::pattern().pixel(38, y) & 0xFFFFFF);
+            EXPECT_EQ(screen.pixel(2 * (100 + 38) + d, 2 * (40 + y)) & 0xFFFFFF,
+                      screens::pattern().pixel(38, y) & 0xFFFFFF);
         }
 }
 
@@ -84,10 +85,12 @@ TEST(Ratio2, TheScreenShowsEveryPixelOfTheSurfaceAsASharpBlock)
 // border) as at one device pixel a pixel.
 TEST(Ratio2, TheOlePictureIsSharpAtItsSizeInTwips)
 {
-    screens::expectOlePictures({
-        {"clip", 0, QRect(1, 1, 96, 48)},
-        {"stretch", 1, QRect(1, 1, 118, 70)},
-        {"autosize", 2, QRect(1, 1, 96, 48), QSizeF((96 + 2) * 15, (48 + 2) * 15)},
-        {"zoom", 3, QRect(1, 6, 118, 59)},
-    }, 2);
+    screens::expectOlePictures(
+        {
+            {"clip", 0, QRect(1, 1, 96, 48)},
+            {"stretch", 1, QRect(1, 1, 118, 70)},
+            {"autosize", 2, QRect(1, 1, 96, 48), QSizeF((96 + 2) * 15, (48 + 2) * 15)},
+            {"zoom", 3, QRect(1, 6, 118, 59)},
+        },
+        2);
 }

@@ -106,7 +106,8 @@ void ProgramRun::clickTwice(QWidget* widget, QPoint first, QPoint second, int mi
         ADD_FAILURE() << "the widget's window is not shown";
         return;
     }
-    const int interval = std::max(QTest::mouseDoubleClickInterval, QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    const int interval = std::max(QTest::mouseDoubleClickInterval,
+                                  QGuiApplication::styleHints()->mouseDoubleClickInterval());
     // QTest's own clock, so that these events and QTest's never go back in time; the first
     // press comes too late to pair with any earlier one.
     int now = QTest::lastMouseTimestamp + interval + 1;

@@ -47,7 +47,8 @@ public:
     template <class F>
     static std::unique_ptr<ProgramRun> startForm(const QString& title)
     {
-        return std::make_unique<ProgramRun>(title, [] { Program::current().form<F>().show(); }, QString());
+        return std::make_unique<ProgramRun>(
+            title, [] { Program::current().form<F>().show(); }, QString());
     }
 
     Program& program() { return *program_; }

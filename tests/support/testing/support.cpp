@@ -62,7 +62,7 @@ EnvScope::~EnvScope()
 
 namespace {
 constexpr uid_t kNobody = 65534;
-}
+} // namespace
 
 UnprivilegedScope::UnprivilegedScope()
 {

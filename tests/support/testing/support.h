@@ -19,7 +19,7 @@ class QWidget;
 
 namespace shell {
 class Surface;
-}
+} // namespace shell
 
 #include <ostream>
 #include <string>
