@@ -1,7 +1,8 @@
 // The time from starting a program to its window's final look, on an X display with a
 // window manager, against a minimal Qt Widgets program (bench/rawqt_window) measured the
 // same way in the same run, and against a raw-Qt copy of the same form where one is among
-// the programs (bench/rawqt_NAME for the program NAME).
+// the programs (bench/rawqt_NAME for the program NAME; bench/rawqt_NAME_inorder, where there is
+// one, is the copy that keeps the program's own order of showing the window and setting texts).
 //
 //   firstlook [--runs N] REFERENCE PROGRAM...    (DISPLAY set; see firstlook.sh)
 //
@@ -187,7 +188,8 @@ int main(int argc, char** argv)
     for (const std::string& p : programs)
         if (const std::string base = name(p, false); base.rfind("rawqt_", 0) == 0 && animated[p] <= runs / 2)
             copies[base.substr(6)] = median(finals[p]);
-    std::printf("%-28s %12s %12s %8s %10s\n", "program", "first paint", "final look", "share", "own copy");
+    std::printf("%-28s %12s %12s %8s %10s %10s\n", "program", "first paint", "final look", "share", "own copy",
+                "its order");
     for (const std::string& p : programs) {
         const double fin = median(finals[p]);
         const double first = median(firsts[p]);
@@ -196,7 +198,12 @@ int main(int argc, char** argv)
             continue;
         }
         const auto copy = copies.find(name(p, false));
-        if (copy != copies.end())
+        // The copy that keeps the program's own order of showing and setting texts (_inorder).
+        const auto inOrder = copies.find(name(p, false) + "_inorder");
+        if (copy != copies.end() && inOrder != copies.end())
+            std::printf("%-28s %9.1f ms %9.1f ms %8.2f %10.2f %10.2f\n", name(p, twoBuilds).c_str(), first, fin,
+                        fin / reference, fin / copy->second, fin / inOrder->second);
+        else if (copy != copies.end())
             std::printf("%-28s %9.1f ms %9.1f ms %8.2f %10.2f\n", name(p, twoBuilds).c_str(), first, fin,
                         fin / reference, fin / copy->second);
         else

@@ -2,22 +2,29 @@
 // same window, controls, texts and drawing at start, written straight against Qt Widgets as a
 // competent Qt programmer would, with no shell. The executable's name says which form it is:
 // rawqt_adder (controls), rawqt_polarplot (drawing), rawqt_filemanager (files), rawqt_fifteen
-// (games), rawqt_mosaic (pictures: four loads of Cpp.bmp stretched into a box).
+// (games), rawqt_mosaic (pictures: four loads of Cpp.bmp stretched into a box). rawqt_adder_inorder
+// is adder's copy that keeps the program's own order: the window is shown with the texts of its
+// design ("Form1", "Label1", ...), and only once it is on the screen are they replaced, as adder's
+// Initialize does on the window its Load has shown; rawqt_adder sets the final texts before showing.
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStorageInfo>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 #include <cstdio>
@@ -63,21 +70,60 @@ W* at(QWidget* parent, QRect geometry, const QString& text = {})
     return w;
 }
 
-void adder(QWidget& form)
+struct AdderControls {
+    QLabel* labels[3];
+    QLineEdit* texts[3];
+    QPushButton* button;
+};
+
+AdderControls adderControls(QWidget& form)
+{
+    form.resize(312, 213);
+    AdderControls c;
+    for (int i = 0; i < 3; ++i) {
+        c.labels[i] = at<QLabel>(&form, twips(120, 240 + 720 * i, 1575, 495));
+        c.texts[i] = at<QLineEdit>(&form, twips(1920, 120 + 720 * i, 1215, 495));
+    }
+    c.button = at<QPushButton>(&form, twips(3240, 120, 1335, 495));
+    return c;
+}
+
+void adderFinalTexts(QWidget& form, const AdderControls& c)
 {
     form.setWindowTitle(QStringLiteral("Сумма двух чисел"));
-    form.resize(312, 213);
-    at<QLabel>(&form, twips(120, 240, 1575, 495), QStringLiteral("Первое слагаемое"));
-    at<QLabel>(&form, twips(120, 960, 1575, 495), QStringLiteral("Второе слагаемое"));
-    at<QLabel>(&form, twips(120, 1680, 1575, 495), QStringLiteral("Сумма"));
-    at<QLineEdit>(&form, twips(1920, 120, 1215, 495));
-    at<QLineEdit>(&form, twips(1920, 840, 1215, 495));
-    auto* sum = at<QLineEdit>(&form, twips(1920, 1560, 1215, 495));
+    c.labels[0]->setText(QStringLiteral("Первое слагаемое"));
+    c.labels[1]->setText(QStringLiteral("Второе слагаемое"));
+    c.labels[2]->setText(QStringLiteral("Сумма"));
+    for (QLineEdit* t : c.texts)
+        t->clear();
+    c.button->setText(QStringLiteral("OK"));
+    QLineEdit* sum = c.texts[2];
     sum->setEnabled(false);
     QFont bold = sum->font();
     bold.setBold(true);
     sum->setFont(bold);
-    at<QPushButton>(&form, twips(3240, 120, 1335, 495), QStringLiteral("OK"));
+}
+
+void adder(QWidget& form)
+{
+    adderFinalTexts(form, adderControls(form));
+}
+
+// Shows the form with its design texts, waits until the window system shows the window, then
+// sets the final texts.
+void adderInOrder(QWidget& form)
+{
+    const AdderControls c = adderControls(form);
+    form.setWindowTitle(QStringLiteral("Form1"));
+    for (int i = 0; i < 3; ++i) {
+        c.labels[i]->setText(QStringLiteral("Label%1").arg(i + 1));
+        c.texts[i]->setText(QStringLiteral("Text%1").arg(i + 1));
+    }
+    c.button->setText(QStringLiteral("Command1"));
+    form.show();
+    while (!form.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    adderFinalTexts(form, c);
 }
 
 void polarplot(QWidget& form)
@@ -154,13 +200,29 @@ void mosaic(QWidget& form)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QFont font(QStringLiteral("Liberation Sans"));
+    QFont font(QStringLiteral("Liberation Sans Narrow")); // the programs' interface face
     font.setPointSizeF(8.25);
     app.setFont(font);
     const QString name = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    // Every form of the suite carries an icon of 16 and 32 pixels, which the window manager
+    // shows in the title bar: it is part of the window's final look, so the copies carry one too.
+    QIcon icon;
+    for (const int size : {16, 32}) {
+        QImage image(size, size, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setPen(Qt::black);
+        p.setBrush(Qt::lightGray);
+        p.drawPolygon(QPolygon({QPoint(1, 2), QPoint(size - 2, 4), QPoint(size - 2, size - 4), QPoint(1, size - 2)}));
+        p.end();
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    app.setWindowIcon(icon);
     QWidget form;
     if (name == QLatin1String("rawqt_adder"))
         adder(form);
+    else if (name == QLatin1String("rawqt_adder_inorder"))
+        adderInOrder(form);
     else if (name == QLatin1String("rawqt_polarplot"))
         polarplot(form);
     else if (name == QLatin1String("rawqt_filemanager"))
