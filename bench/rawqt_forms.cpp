@@ -23,10 +23,14 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 
@@ -109,8 +113,22 @@ void adder(QWidget& form)
     adderFinalTexts(form, adderControls(form));
 }
 
-// Shows the form with its design texts, waits until the window system shows the window, then
-// sets the final texts.
+// The window is on the screen: mapped, in a window manager's frame that is mapped too.
+bool viewable(QWidget& form)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return form.windowHandle()->isExposed();
+    xcb_connection_t* c = x11->connection();
+    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+        c, xcb_get_window_attributes(c, xcb_window_t(form.winId())), nullptr);
+    const bool shown = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return shown && form.windowHandle()->isExposed();
+}
+
+// Shows the form with its design texts, waits until the window is on the screen (as the
+// programs' Initialize goes on only on a window that is visible), then sets the final texts.
 void adderInOrder(QWidget& form)
 {
     const AdderControls c = adderControls(form);
@@ -121,7 +139,11 @@ void adderInOrder(QWidget& form)
     }
     c.button->setText(QStringLiteral("Command1"));
     form.show();
-    while (!form.windowHandle()->isExposed())
+    // Each event may be the one that shows it; the server is asked again after each, and every
+    // 20 ms where none comes.
+    QTimer wake;
+    wake.start(20);
+    while (!viewable(form))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     adderFinalTexts(form, c);
 }
