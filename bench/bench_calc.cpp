@@ -56,12 +56,16 @@ std::string officeBinary()
     return dir.substr(0, dir.rfind('/')) + "/soffice.bin";
 }
 
-pid_t startOffice(const std::string& program, const std::string& profileUrl, const std::string& pipe)
+// The office keeps its temporary files in tmp (as the programs' office does in its throwaway
+// folder), so that one killed at the end of a run leaves nothing in the system's.
+pid_t startOffice(const std::string& program, const std::string& profileUrl, const std::string& pipe,
+                  const std::string& tmp)
 {
     const std::string env = "-env:UserInstallation=" + profileUrl;
     const std::string accept = "--accept=pipe,name=" + pipe + ";urp;";
     const pid_t pid = fork();
     if (pid == 0) {
+        setenv("TMPDIR", tmp.c_str(), 1);
         const char* argv[] = {program.c_str(), env.c_str(),   "--headless",    "--invisible",          "--nologo",
                               "--norestore",   "--nodefault", "--nolockcheck", "--nofirststartwizard", accept.c_str(),
                               nullptr};
@@ -93,16 +97,18 @@ void BareOffice(benchmark::State& state)
     for (auto _ : state) {
         QTemporaryDir dir;
         const std::string url = QUrl::fromLocalFile(dir.path() + "/profile").toString().toStdString();
+        const std::string tmp = (dir.path() + "/tmp").toStdString();
+        QDir(dir.path()).mkdir(QStringLiteral("tmp"));
         const std::string pipe = "bench_" + std::to_string(getpid()) + "_" + std::to_string(++n);
         const auto t0 = Clock::now();
-        pid_t pid = startOffice(program, url, pipe);
+        pid_t pid = startOffice(program, url, pipe, tmp);
         bool up = false;
         for (int restarts = 0; !up;) {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 // A fresh profile makes the office restart itself once, as with the programs.
                 if (WIFEXITED(status) && WEXITSTATUS(status) == 81 && restarts++ < 3) {
-                    pid = startOffice(program, url, pipe);
+                    pid = startOffice(program, url, pipe, tmp);
                     continue;
                 }
                 break;
