@@ -6,12 +6,20 @@
 //
 //   firstlook [--runs N] REFERENCE PROGRAM...    (DISPLAY set; see firstlook.sh)
 //
-// Each run starts one program after the other, in turns, and reads the whole screen from the
-// X server as often as it can until 2.5 s have passed. The final look is what the screen
-// shows in the last second (a blinking text cursor gives two images); its time is the first
-// moment the screen showed one of those images. A program whose screen keeps changing
-// (an animation) has no final look; its first change is shown instead.
+// Each run starts one program after the other, in turns, and follows the screen until 2.5 s
+// have passed. The final look is what the screen shows in the last second (a blinking text
+// cursor gives two images); its time is the first moment the screen showed one of those
+// images. A program whose screen keeps changing (an animation) has no final look; its first
+// change is shown instead.
+//
+// The screen is read only where and when the server reports drawing (the damage extension on
+// the root window, which covers every window on it): a copy of the whole screen is kept here
+// and only the drawn area is read into it. Reading the whole screen as often as possible, as
+// this tool did before, kept the server busy with 3 MB replies, and every request of the
+// measured program waited behind one: a program that asks the server more often (each reply
+// waited for) was slowed more than its copy, by the measurement.
 
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -21,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <poll.h>
 #include <set>
 #include <signal.h>
 #include <string>
@@ -37,28 +46,97 @@ double ms(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-struct Screen {
-    xcb_connection_t* c = nullptr;
-    xcb_window_t root = 0;
-    uint16_t width = 0, height = 0;
-
-    uint64_t hash()
+class Screen {
+public:
+    bool open()
     {
-        xcb_get_image_reply_t* r = xcb_get_image_reply(
-            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, 0, 0, width, height, ~0u), nullptr);
-        if (!r)
-            return 0;
-        const uint8_t* p = xcb_get_image_data(r);
-        const int n = xcb_get_image_data_length(r);
-        uint64_t h = 1469598103934665603ull;
-        for (int i = 0; i + 8 <= n; i += 8) {
-            uint64_t v;
-            std::memcpy(&v, p + i, 8);
-            h = (h ^ v) * 1099511628211ull;
+        c_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c_))
+            return false;
+        const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        root_ = s->root;
+        width_ = s->width_in_pixels;
+        height_ = s->height_in_pixels;
+        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c_, &xcb_damage_id);
+        if (!damage || !damage->present)
+            return false;
+        damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+        std::free(xcb_damage_query_version_reply(c_, xcb_damage_query_version(c_, 1, 1), nullptr));
+        xcb_damage_create(c_, xcb_generate_id(c_), root_, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        pixels_.assign(size_t(width_) * height_, 0);
+        return read(0, 0, width_, height_);
+    }
+    ~Screen()
+    {
+        if (c_)
+            xcb_disconnect(c_);
+    }
+
+    // Waits for drawing until `until`; reads what was drawn and gives the time it was
+    // reported. False where nothing was drawn before `until`.
+    bool next(Clock::time_point until, Clock::time_point& drawn)
+    {
+        int left = width_, top = height_, right = 0, bottom = 0;
+        for (;;) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+                if ((e->response_type & 0x7f) == damageEvent_) {
+                    const xcb_rectangle_t& r = reinterpret_cast<xcb_damage_notify_event_t*>(e)->area;
+                    left = std::min<int>(left, r.x);
+                    top = std::min<int>(top, r.y);
+                    right = std::max<int>(right, r.x + r.width);
+                    bottom = std::max<int>(bottom, r.y + r.height);
+                    drawn = Clock::now();
+                }
+                std::free(e);
+            }
+            if (left < right && top < bottom)
+                return read(left, top, right - left, bottom - top);
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (wait <= 0)
+                return false;
+            pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
+            poll(&p, 1, int(wait));
         }
-        std::free(r);
+    }
+
+    uint64_t hash() const
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (const uint32_t v : pixels_)
+            h = (h ^ v) * 1099511628211ull;
         return h;
     }
+
+private:
+    bool read(int x, int y, int w, int h)
+    {
+        x = std::clamp(x, 0, int(width_));
+        y = std::clamp(y, 0, int(height_));
+        w = std::min(w, int(width_) - x);
+        h = std::min(h, int(height_) - y);
+        if (w <= 0 || h <= 0)
+            return true;
+        xcb_get_image_reply_t* r = xcb_get_image_reply(
+            c_,
+            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, int16_t(x), int16_t(y), uint16_t(w), uint16_t(h), ~0u),
+            nullptr);
+        if (!r)
+            return false;
+        // 24-bit depth: four bytes a pixel, rows without padding.
+        const bool whole = xcb_get_image_data_length(r) == w * h * 4;
+        if (whole)
+            for (int row = 0; row < h; ++row)
+                std::memcpy(&pixels_[size_t(y + row) * width_ + x], xcb_get_image_data(r) + size_t(row) * w * 4,
+                            size_t(w) * 4);
+        std::free(r);
+        return whole;
+    }
+
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+    uint16_t width_ = 0, height_ = 0;
+    uint8_t damageEvent_ = 0;
+    std::vector<uint32_t> pixels_;
 };
 
 struct Sample {
@@ -78,23 +156,22 @@ Sample measure(Screen& screen, const std::string& program)
     }
     std::vector<std::pair<double, uint64_t>> seen; // each change of the screen
     uint64_t last = desktop;
-    for (;;) {
+    Clock::time_point drawn;
+    while (screen.next(start + std::chrono::milliseconds(2500), drawn)) {
         const uint64_t h = screen.hash();
-        const double t = ms(start, Clock::now());
         if (h != last) {
-            seen.push_back({t, h});
+            seen.push_back({ms(start, drawn), h});
             last = h;
         }
-        if (t > 2500)
-            break;
     }
     kill(-pid, SIGTERM);
     usleep(100000);
     kill(-pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     // Back to the empty desktop before the next program starts.
-    for (int i = 0; i < 200 && screen.hash() != desktop; ++i)
-        usleep(10000);
+    const Clock::time_point gone = Clock::now();
+    while (screen.hash() != desktop && screen.next(gone + std::chrono::seconds(2), drawn)) {
+    }
 
     Sample s;
     if (seen.empty())
@@ -154,15 +231,10 @@ int main(int argc, char** argv)
         return 2;
     }
     Screen screen;
-    screen.c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(screen.c)) {
-        std::fprintf(stderr, "firstlook: no X display\n");
+    if (!screen.open()) {
+        std::fprintf(stderr, "firstlook: no X display with the damage extension\n");
         return 1;
     }
-    const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(screen.c)).data;
-    screen.root = s->root;
-    screen.width = s->width_in_pixels;
-    screen.height = s->height_in_pixels;
 
     std::map<std::string, std::vector<double>> finals, firsts;
     std::map<std::string, int> animated;
@@ -209,6 +281,5 @@ int main(int argc, char** argv)
         else
             std::printf("%-28s %9.1f ms %9.1f ms %8.2f\n", name(p, twoBuilds).c_str(), first, fin, fin / reference);
     }
-    xcb_disconnect(screen.c);
     return 0;
 }
