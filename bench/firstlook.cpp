@@ -73,11 +73,13 @@ public:
     }
 
     // Waits for drawing until `until`; reads what was drawn and gives the time it was
-    // reported. False where nothing was drawn before `until`.
+    // reported. False from `until` on, even where drawing goes on (an animation).
     bool next(Clock::time_point until, Clock::time_point& drawn)
     {
         int left = width_, top = height_, right = 0, bottom = 0;
         for (;;) {
+            if (Clock::now() >= until)
+                return false;
             while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
                 if ((e->response_type & 0x7f) == damageEvent_) {
                     const xcb_rectangle_t& r = reinterpret_cast<xcb_damage_notify_event_t*>(e)->area;

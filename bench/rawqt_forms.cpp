@@ -2,7 +2,8 @@
 // same window, controls, texts and drawing at start, written straight against Qt Widgets as a
 // competent Qt programmer would, with no shell. The executable's name says which form it is:
 // rawqt_adder (controls), rawqt_polarplot (drawing), rawqt_filemanager (files), rawqt_fifteen
-// (games), rawqt_mosaic (pictures: four loads of Cpp.bmp stretched into a box). rawqt_adder_inorder
+// (games), rawqt_mosaic (pictures: four loads of Cpp.bmp stretched into a box), rawqt_gradient
+// (drawing on the shown window: 4681 lines, one a twip, and a 32-point bold title). rawqt_adder_inorder
 // is adder's copy that keeps the program's own order: the window is shown with the texts of its
 // design ("Form1", "Label1", ...), and only once it is on the screen are they replaced, as adder's
 // Initialize does on the window its Load has shown; rawqt_adder sets the final texts before showing.
@@ -148,6 +149,54 @@ void adderInOrder(QWidget& form)
     adderFinalTexts(form, c);
 }
 
+// A widget that shows an image of its own, which is drawn into and then shown.
+class Drawn : public QWidget {
+public:
+    explicit Drawn(QWidget* parent) : QWidget(parent), image(parent->size(), QImage::Format_RGB32)
+    {
+        setGeometry(parent->rect());
+        image.fill(palette().color(QPalette::Window));
+    }
+    QImage image;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image); }
+};
+
+// gradient draws on its window once it is shown: a line for every twip of the client width,
+// from blue to white, then its title in 32-point bold red, placed from the window's outer size.
+void gradient(QWidget& form)
+{
+    form.setWindowTitle(QStringLiteral("Form1"));
+    form.resize(312, 213);
+    auto* surface = new Drawn(&form);
+    form.show();
+    QTimer wake;
+    wake.start(20);
+    while (!viewable(form))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QPainter p(&surface->image);
+    const int twips = form.width() * 15;
+    for (int i = 0; i <= twips; ++i) {
+        const int level = i * 255 / twips;
+        p.setPen(QColor(level, level, 255));
+        p.drawLine(QPointF(i / 15.0, 0), QPointF(i / 15.0, form.height()));
+    }
+    QFont title = form.font();
+    title.setBold(true);
+    title.setPointSize(32);
+    title.setStyleStrategy(QFont::NoAntialias);
+    const QString text = QStringLiteral("Изучаем C++");
+    const QFontMetrics metrics(title, &surface->image);
+    const QSize outer = form.frameGeometry().size();
+    p.setFont(title);
+    p.setPen(Qt::red);
+    p.drawText((outer.width() - metrics.horizontalAdvance(text)) / 2,
+               outer.height() / 2 - metrics.height() + metrics.ascent(), text);
+    p.end();
+    surface->update();
+}
+
 void polarplot(QWidget& form)
 {
     form.setWindowTitle(QStringLiteral("Полярные координаты"));
@@ -253,6 +302,8 @@ int main(int argc, char** argv)
         fifteen(form);
     else if (name == QLatin1String("rawqt_mosaic"))
         mosaic(form);
+    else if (name == QLatin1String("rawqt_gradient"))
+        gradient(form);
     else {
         std::fprintf(stderr, "%s: no such form\n", argv[0]);
         return 2;
