@@ -128,6 +128,17 @@ bool viewable(QWidget& form)
     return shown && form.windowHandle()->isExposed();
 }
 
+// Shows the form and returns once it is on the screen. Each event may be the one that shows
+// it; the server is asked again after each, and every 20 ms where none comes.
+void showOnScreen(QWidget& form)
+{
+    form.show();
+    QTimer wake;
+    wake.start(20);
+    while (!viewable(form))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // Shows the form with its design texts, waits until the window is on the screen (as the
 // programs' Initialize goes on only on a window that is visible), then sets the final texts.
 void adderInOrder(QWidget& form)
@@ -139,13 +150,7 @@ void adderInOrder(QWidget& form)
         c.texts[i]->setText(QStringLiteral("Text%1").arg(i + 1));
     }
     c.button->setText(QStringLiteral("Command1"));
-    form.show();
-    // Each event may be the one that shows it; the server is asked again after each, and every
-    // 20 ms where none comes.
-    QTimer wake;
-    wake.start(20);
-    while (!viewable(form))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    showOnScreen(form);
     adderFinalTexts(form, c);
 }
 
@@ -170,11 +175,7 @@ void gradient(QWidget& form)
     form.setWindowTitle(QStringLiteral("Form1"));
     form.resize(312, 213);
     auto* surface = new Drawn(&form);
-    form.show();
-    QTimer wake;
-    wake.start(20);
-    while (!viewable(form))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    showOnScreen(form);
     QPainter p(&surface->image);
     const int twips = form.width() * 15;
     for (int i = 0; i <= twips; ++i) {
