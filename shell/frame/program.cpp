@@ -4,7 +4,6 @@
 #include "appicon.h"
 #include "form.h"
 #include "surface.h"
-#include "fontsetup.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -322,13 +321,11 @@ int runProgram(const QString& title, const std::function<void()>& startup, const
     static int qtArgc = 1;
     const QByteArray name = title.toUtf8();
     prepareSession();
-    FontConfigurationReader fonts;
     std::optional<PlatformGuard> guard(std::in_place, name.constData());
     QApplication app(qtArgc, qtArgv);
     guard.reset();
     app.setApplicationName(title);
     setUpApplication(app);
-    fonts.wait();
     Program program(title);
     program.start(startup, procedure);
     return program.exec();
